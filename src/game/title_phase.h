@@ -1,0 +1,26 @@
+// The title screen: the title image and a blinking press-enter image; Enter
+// fades the window to grey over one second and hands over to the intro.
+#pragma once
+
+#include <memory>
+
+#include "canvas.h"
+#include "fade.h"
+#include "keys.h"
+
+struct Phase;
+using PhaseSwitch = std::unique_ptr<Phase>;
+class GlyphCache;
+
+struct TitlePhase {
+  std::unique_ptr<Texture> title_image;
+  std::unique_ptr<Texture> press_enter_image;
+  float blink_timer = 0.0f;  // seconds until the press-enter image toggles
+  bool press_enter_visible = true;
+  bool started = false;  // Enter accepted; never cleared
+  KeyCode start_key = KEY_RETURN;
+
+  void enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+  PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
+  void render(Canvas& canvas, GlyphCache* glyphs) const;
+};

@@ -1,0 +1,43 @@
+// Moves the player through the polar grid for one update: lists the ring and
+// angular boundaries it would cross within a short look-ahead, stops it at the
+// first one that leads into a non-empty cell, rescans, and finally advances it
+// by one time step. Every cell it is stopped by is reported as a TileContact.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry.h"
+#include "tile_set.h"
+
+inline constexpr float LOOKAHEAD_FACTOR = 1.5f;  // candidates while lambda < 1.5 dt
+inline constexpr std::int32_t BOUNDARY_LIMIT = 99;
+inline constexpr float CONTACT_BACKOFF = 0.001f;  // seconds short of the boundary
+
+struct TileContact {
+  std::uint32_t r_idx = 0;
+  std::uint32_t p_idx = 0;
+  TileType tile_type = TileType::Empty;
+  friend bool operator==(const TileContact&, const TileContact&) = default;
+};
+
+enum class CollisionAxis : std::uint8_t { RCollision, PCollision };
+
+struct Collision {
+  CollisionAxis axis = CollisionAxis::RCollision;
+  std::int32_t r_idx = 0;  // the cell on the far side; num_r means beyond the outer edge
+  std::int32_t p_idx = 0;
+};
+
+struct CollisionCandidate {
+  float lambda = 0.0f;  // seconds from the current point to the crossing
+  Collision collision;
+};
+
+struct Motion {
+  Vec2 position;  // (r, p)
+  Vec2 velocity;  // (v_r, v_p)
+};
+
+Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet& tile_set,
+                          std::vector<TileContact>& contacts);
