@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ struct Glyph {
 
 class GlyphCache {
  public:
-  // Opens the font file; nullopt if it cannot be read or parsed.
+  // Opens the font file; nullptr if it cannot be read or parsed. Never reports why.
   static std::unique_ptr<GlyphCache> open(const std::string& font_path);
   ~GlyphCache();
   GlyphCache(const GlyphCache&) = delete;

@@ -1,0 +1,382 @@
+#include "platform/gl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "fatal.h"
+#include "glyph_cache.h"
+
+namespace {
+
+constexpr const char* VERTEX_SHADER = R"(#version 150 core
+in vec2 position;   // window pixels, y down
+in vec2 tex_coord;
+in vec4 colour;
+uniform vec2 view_size;  // window pixels
+out vec2 frag_tex_coord;
+out vec4 frag_colour;
+void main() {
+  frag_tex_coord = tex_coord;
+  frag_colour = colour;
+  gl_Position = vec4(position.x * 2.0 / view_size.x - 1.0, 1.0 - position.y * 2.0 / view_size.y,
+                     0.0, 1.0);
+}
+)";
+
+constexpr const char* FRAGMENT_SHADER = R"(#version 150 core
+in vec2 frag_tex_coord;
+in vec4 frag_colour;
+uniform sampler2D tex;
+out vec4 out_colour;
+void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
+)";
+
+// Attribute slots, bound before linking.
+constexpr GLuint POSITION_ATTRIBUTE = 0;
+constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
+constexpr GLuint COLOUR_ATTRIBUTE = 2;
+
+constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
+
+class GlTexture : public Texture {
+ public:
+  GlTexture(GlCanvas& owner, GLuint id, int width, int height)
+      : Texture(width, height), owner_(owner), id_(id) {}
+  ~GlTexture() override { owner_.release_texture(id_); }
+  const GlCanvas& owner() const { return owner_; }
+  GLuint id() const { return id_; }
+
+ private:
+  GlCanvas& owner_;
+  GLuint id_;
+};
+
+// The standard sRGB decoding curve, one component.
+float srgb_to_linear(float c) {
+  const double v = c;
+  const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  return static_cast<float>(linear);
+}
+
+GLuint compile_shader(GLenum kind, const char* source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    fatal(std::string("Could not compile the drawing shader: ") + log);
+  }
+  return shader;
+}
+
+GLuint build_program() {
+  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, VERTEX_SHADER);
+  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glBindAttribLocation(program, POSITION_ATTRIBUTE, "position");
+  glBindAttribLocation(program, TEX_COORD_ATTRIBUTE, "tex_coord");
+  glBindAttribLocation(program, COLOUR_ATTRIBUTE, "colour");
+  glBindFragDataLocation(program, 0, "out_colour");
+  glLinkProgram(program);
+  glDeleteShader(vertex);  // flagged; freed with the program
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    fatal(std::string("Could not link the drawing shader: ") + log);
+  }
+  return program;
+}
+
+// Reads the colour encoding of the default framebuffer's back buffer (front
+// buffer if single-buffered). Leaves the framebuffer bindings as it found them.
+bool default_framebuffer_is_srgb() {
+  GLint draw_binding = 0, read_binding = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_binding);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (int i = 0; i < MAX_STALE_GL_ERRORS && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  GLint encoding = GL_LINEAR;
+  for (GLenum attachment : {GL_BACK_LEFT, GL_FRONT_LEFT}) {
+    GLint value = GL_LINEAR;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &value);
+    if (glGetError() == GL_NO_ERROR) {
+      encoding = value;
+      break;
+    }
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
+  return encoding == GL_SRGB;
+}
+
+void set_texture_sampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+void set_unpack_state() {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+}
+
+}  // namespace
+
+GlCanvas::GlCanvas(FramebufferEncoding encoding) {
+  srgb_ = encoding == FramebufferEncoding::Probe ? default_framebuffer_is_srgb()
+                                                 : encoding == FramebufferEncoding::Srgb;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
+
+  program_ = build_program();
+  view_size_uniform_ = glGetUniformLocation(program_, "view_size");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
+
+  glGenVertexArrays(1, &vertex_array_);
+  glGenBuffers(1, &vertex_buffer_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(POSITION_ATTRIBUTE);
+  glVertexAttribPointer(POSITION_ATTRIBUTE, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(TEX_COORD_ATTRIBUTE);
+  glVertexAttribPointer(TEX_COORD_ATTRIBUTE, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(COLOUR_ATTRIBUTE);
+  glVertexAttribPointer(COLOUR_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_texture_);
+  glBindTexture(GL_TEXTURE_2D, white_texture_);
+  set_texture_sampling();
+  set_unpack_state();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+  vertices_.reserve(VERTEX_CAPACITY);
+  batch_texture_ = white_texture_;
+}
+
+GlCanvas::~GlCanvas() {
+  for (const GlyphPageTexture& page : glyph_pages_) glDeleteTextures(1, &page.texture);
+  glDeleteTextures(1, &white_texture_);
+  glDeleteBuffers(1, &vertex_buffer_);
+  glDeleteVertexArrays(1, &vertex_array_);
+  glDeleteProgram(program_);
+}
+
+void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
+                           double view_height) {
+  view_width_ = view_width;
+  view_height_ = view_height;
+  draw_calls_ = 0;
+  vertices_.clear();
+  batch_texture_ = white_texture_;
+
+  glViewport(0, 0, draw_width, draw_height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);  // so that clear() reaches depth and stencil
+  glStencilMask(~0u);
+  if (srgb_) {
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  } else {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  }
+  glUseProgram(program_);
+  glUniform2f(view_size_uniform_, static_cast<float>(view_width), static_cast<float>(view_height));
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlCanvas::end_frame() {
+  flush();
+  draw_calls_last_frame_ = draw_calls_;
+}
+
+Colour GlCanvas::encode(Colour c) const {
+  if (!srgb_) return c;
+  return {srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b), c.a};
+}
+
+void GlCanvas::flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, batch_texture_);
+  // A fresh store every time: the driver can hand out new memory instead of
+  // waiting for the previous draw to finish reading the old one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++draw_calls_;
+  vertices_.clear();
+}
+
+void GlCanvas::prepare(GLuint texture, std::size_t count) {
+  if (texture != batch_texture_ || vertices_.size() + count > VERTEX_CAPACITY) flush();
+  batch_texture_ = texture;
+}
+
+void GlCanvas::push_quad(const Transform& t, double x, double y, double w, double h, float u0,
+                         float v0, float u1, float v1, const Colour& c) {
+  double px[4], py[4];
+  t.apply(x, y, px[0], py[0]);
+  t.apply(x + w, y, px[1], py[1]);
+  t.apply(x + w, y + h, px[2], py[2]);
+  t.apply(x, y + h, px[3], py[3]);
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int i : {0, 1, 2, 0, 2, 3}) {
+    vertices_.push_back({static_cast<float>(px[i]), static_cast<float>(py[i]), us[i], vs[i], c.r,
+                         c.g, c.b, c.a});
+  }
+}
+
+void GlCanvas::clear(Colour colour) {
+  flush();
+  const Colour c = encode(colour);
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlCanvas::fill_rect(const Transform& t, double x, double y, double w, double h,
+                         Colour colour) {
+  prepare(white_texture_, 6);
+  push_quad(t, x, y, w, h, 0.5f, 0.5f, 0.5f, 0.5f, encode(colour));
+}
+
+void GlCanvas::triangle_list(const Transform& t, Colour colour,
+                             const std::function<void(const TriangleSink&)>& fill) {
+  const Colour c = encode(colour);
+  prepare(white_texture_, 0);
+  fill([&](std::span<const Vec2> batch) {
+    // Whole triangles only; a stray vertex or two at the end is dropped.
+    std::size_t remaining = batch.size() - batch.size() % 3;
+    const Vec2* next = batch.data();
+    while (remaining > 0) {
+      if (vertices_.size() == VERTEX_CAPACITY) flush();
+      const std::size_t take = std::min(remaining, VERTEX_CAPACITY - vertices_.size());
+      for (const Vec2* end = next + take; next != end; ++next) {
+        double x, y;
+        t.apply(next->x, next->y, x, y);
+        vertices_.push_back(
+            {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+      }
+      remaining -= take;
+    }
+  });
+}
+
+void GlCanvas::image(const Transform& t, const Texture& texture, double x, double y) {
+  const auto* gl_texture = dynamic_cast<const GlTexture*>(&texture);
+  if (!gl_texture || &gl_texture->owner() != this) {
+    fatal("An image was drawn with a texture that this OpenGL canvas did not make");
+  }
+  if (texture.width() == 0 || texture.height() == 0) return;
+  prepare(gl_texture->id(), 6);
+  push_quad(t, x, y, texture.width(), texture.height(), 0.0f, 0.0f, 1.0f, 1.0f,
+            Colour{1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+void GlCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
+                     int h, double x, double y, Colour colour) {
+  if (w <= 0 || h <= 0) return;
+  const GLuint texture = glyph_page_texture(page);
+  prepare(texture, 6);
+  constexpr float texel = 1.0f / static_cast<float>(GlyphAtlasPage::SIZE);
+  push_quad(t, x, y, w, h, static_cast<float>(src_x) * texel, static_cast<float>(src_y) * texel,
+            static_cast<float>(src_x + w) * texel, static_cast<float>(src_y + h) * texel,
+            encode(colour));
+}
+
+GLuint GlCanvas::glyph_page_texture(const GlyphAtlasPage& page) {
+  auto it = std::find_if(glyph_pages_.begin(), glyph_pages_.end(),
+                         [&](const GlyphPageTexture& p) { return p.page_id == page.id; });
+  if (it == glyph_pages_.end()) {
+    GlyphPageTexture entry;
+    entry.page_id = page.id;
+    glGenTextures(1, &entry.texture);
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    set_texture_sampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlyphAtlasPage::SIZE, GlyphAtlasPage::SIZE, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glyph_pages_.push_back(entry);
+    it = glyph_pages_.end() - 1;
+  } else if (it->uploaded && it->version == page.version) {
+    return it->texture;
+  }
+  // White with the coverage as alpha: the tint colour then comes through as is.
+  // Vertices already batched with this page only use glyphs that stay where
+  // they are, so the new pixels need no flush.
+  upload_scratch_.resize(page.alpha.size() * 4);
+  for (std::size_t i = 0; i < page.alpha.size(); ++i) {
+    upload_scratch_[4 * i + 0] = 255;
+    upload_scratch_[4 * i + 1] = 255;
+    upload_scratch_[4 * i + 2] = 255;
+    upload_scratch_[4 * i + 3] = page.alpha[i];
+  }
+  glBindTexture(GL_TEXTURE_2D, it->texture);
+  set_unpack_state();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlasPage::SIZE, GlyphAtlasPage::SIZE, GL_RGBA,
+                  GL_UNSIGNED_BYTE, upload_scratch_.data());
+  it->version = page.version;
+  it->uploaded = true;
+  return it->texture;
+}
+
+std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
+  if (image.width < 0 || image.height < 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    fatal("A texture was made from an image whose pixels do not match its size");
+  }
+  if (image.width > max_texture_size_ || image.height > max_texture_size_) {
+    fatal("An image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+          " pixels is larger than the largest texture (" + std::to_string(max_texture_size_) +
+          " pixels a side)");
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  set_texture_sampling();
+  if (image.width > 0 && image.height > 0) {
+    set_unpack_state();
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height,
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  }
+  return std::make_unique<GlTexture>(*this, id, image.width, image.height);
+}
+
+void GlCanvas::release_texture(GLuint id) {
+  if (id == batch_texture_) {
+    flush();
+    batch_texture_ = white_texture_;
+  }
+  glDeleteTextures(1, &id);
+}

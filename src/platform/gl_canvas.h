@@ -1,0 +1,106 @@
+// The OpenGL 3.2 core renderer behind Canvas. Every shape, image and glyph
+// becomes textured, coloured triangles in one vertex format drawn by one
+// shader; vertices pile up in a CPU buffer and go to GL in one draw call until
+// the texture changes, the buffer is full, the screen is cleared or the frame
+// ends. Shapes use a 1x1 white texture, so a run of shapes is one draw call.
+//
+// Call order: construct with a current GL 3.2 core context (function pointers
+// through libepoxy); per frame begin_frame, drawing calls, end_frame; destroy
+// before the context and after every texture it made. It draws into whatever
+// framebuffer is bound; it does not swap buffers and never prints anything.
+//
+// Colours are sRGB values and must appear on screen as written. The encoding
+// of the default framebuffer is probed once at construction: on an sRGB
+// framebuffer, GL_FRAMEBUFFER_SRGB is on, colours are converted to linear
+// light on the CPU and images are sRGB textures (so blending happens in linear
+// light); on a linear framebuffer colours and images go through unconverted.
+// Blending uses straight (not premultiplied) alpha throughout.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "canvas.h"
+
+enum class FramebufferEncoding {
+  Probe,   // ask GL about the default framebuffer's back buffer
+  Srgb,    // the target stores sRGB values
+  Linear,  // the target stores values as written
+};
+
+class GlCanvas : public Canvas {
+ public:
+  // Vertices buffered before a draw call is forced; a multiple of 3 and of 6,
+  // so triangles and quads never straddle a flush. 32 bytes each: 384 KiB.
+  static constexpr std::size_t VERTEX_CAPACITY = 12288;
+
+  // Fatal if the shaders cannot be built (no usable GL 3.2 context).
+  explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe);
+  ~GlCanvas() override;
+  GlCanvas(const GlCanvas&) = delete;
+  GlCanvas& operator=(const GlCanvas&) = delete;
+
+  // Sets the viewport (draw size in framebuffer pixels), the projection (view
+  // size in window pixels) and every piece of GL state the drawing relies on.
+  void begin_frame(int draw_width, int draw_height, double view_width, double view_height);
+  // Draws whatever is still buffered.
+  void end_frame();
+  int draw_calls_last_frame() const { return draw_calls_last_frame_; }
+  bool srgb_framebuffer() const { return srgb_; }
+
+  double view_width() const override { return view_width_; }
+  double view_height() const override { return view_height_; }
+  void clear(Colour colour) override;
+  void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
+  void triangle_list(const Transform& t, Colour colour,
+                     const std::function<void(const TriangleSink&)>& fill) override;
+  void image(const Transform& t, const Texture& texture, double x, double y) override;
+  void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
+             double x, double y, Colour colour) override;
+  std::unique_ptr<Texture> make_texture(const Image& image) override;
+
+  // Called by this canvas's textures when they are dropped.
+  void release_texture(GLuint id);
+
+ private:
+  struct Vertex {
+    float x, y;        // window pixels
+    float u, v;        // texture coordinates
+    float r, g, b, a;  // colour as the framebuffer wants it (linear on sRGB targets)
+  };
+
+  struct GlyphPageTexture {
+    int page_id = 0;
+    std::uint64_t version = 0;  // page version last uploaded
+    GLuint texture = 0;
+    bool uploaded = false;      // the texture holds the page's pixels of `version`
+  };
+
+  // Colour as written into vertices and the clear colour.
+  Colour encode(Colour c) const;
+  // Makes room for `count` more vertices drawn with `texture`, flushing first if needed.
+  void prepare(GLuint texture, std::size_t count);
+  // Pushes a quad of (x, y, w, h) mapped by t, texture rectangle (u0, v0)-(u1, v1).
+  void push_quad(const Transform& t, double x, double y, double w, double h, float u0, float v0,
+                 float u1, float v1, const Colour& encoded);
+  void flush();
+  GLuint glyph_page_texture(const GlyphAtlasPage& page);
+
+  bool srgb_ = false;           // default framebuffer stores sRGB; probed once
+  GLint max_texture_size_ = 0;  // pixels a side
+  GLuint program_ = 0;          // the one shader: texture(tex, uv) * colour
+  GLint view_size_uniform_ = -1;
+  GLuint vertex_array_ = 0;
+  GLuint vertex_buffer_ = 0;
+  GLuint white_texture_ = 0;    // 1x1 opaque white, for untextured shapes
+  std::vector<Vertex> vertices_;  // batched, not yet drawn; capacity VERTEX_CAPACITY
+  GLuint batch_texture_ = 0;      // texture of the batched vertices
+  std::vector<GlyphPageTexture> glyph_pages_;
+  std::vector<std::uint8_t> upload_scratch_;  // RGBA expansion of a glyph page
+  double view_width_ = 800.0;
+  double view_height_ = 800.0;
+  int draw_calls_ = 0;
+  int draw_calls_last_frame_ = 0;
+};
