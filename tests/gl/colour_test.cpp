@@ -1,0 +1,249 @@
+// The OpenGL canvas on a real context (SDL's offscreen driver): colours come
+// out on screen as written, textures keep their pixels, alpha blends, and a
+// frame takes as few draw calls as its texture changes allow.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "glyph_cache.h"
+#include "platform/gl_canvas.h"
+#include "text.h"
+
+namespace {
+
+constexpr int WINDOW_SIZE = 800;
+constexpr double VIEW_SIZE = 800.0;
+
+const std::string FONT_PATH = GLIMMERWELL_SOURCE_DIR "/assets/fonts/FiraSans-Regular.ttf";
+
+using Rgb = std::array<int, 3>;
+
+constexpr Colour CLEAR_GREY{0.314f, 0.314f, 0.314f, 1.0f};
+constexpr Colour MARKER_BLUE{0.235f, 0.627f, 0.816f, 1.0f};
+constexpr Colour BLACK{0.0f, 0.0f, 0.0f, 1.0f};
+
+// One hidden window with a GL 3.2 core context for the whole suite.
+class GlCanvasTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window = SDL_CreateWindow("Glimmerwell test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              WINDOW_SIZE, WINDOW_SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+  }
+  static void TearDownTestSuite() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    SDL_Quit();
+  }
+  void SetUp() override {
+    ASSERT_NE(context, nullptr);
+    canvas = std::make_unique<GlCanvas>();
+  }
+  void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+
+  void begin() { canvas->begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE); }
+
+  // The pixel at window coordinates (x, y), y down, from the bound read buffer.
+  static Rgb pixel(int x, int y) {
+    std::uint8_t rgba[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, WINDOW_SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+
+  static void expect_near(Rgb actual, Rgb expected, int tolerance) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(actual[i], expected[i], tolerance)
+          << "got " << actual[0] << "," << actual[1] << "," << actual[2];
+    }
+  }
+
+  static inline SDL_Window* window = nullptr;
+  static inline SDL_GLContext context = nullptr;
+  std::unique_ptr<GlCanvas> canvas;
+};
+
+TEST_F(GlCanvasTest, ClearColourShowsAsWritten) {
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->end_frame();
+  EXPECT_EQ(pixel(400, 400), (Rgb{80, 80, 80}));
+  EXPECT_EQ(pixel(0, 0), (Rgb{80, 80, 80}));
+}
+
+TEST_F(GlCanvasTest, FilledRectShowsAsWrittenOnlyInsideItself) {
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->fill_rect(Transform{}.translated(100, 200), 0, 0, 50, 20, MARKER_BLUE);
+  canvas->end_frame();
+  EXPECT_EQ(pixel(100, 200), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(149, 219), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(150, 219), (Rgb{80, 80, 80}));
+  EXPECT_EQ(pixel(149, 220), (Rgb{80, 80, 80}));
+}
+
+TEST_F(GlCanvasTest, TexturePixelsShowAsStoredAndTexturesAreCounted) {
+  const long before = Texture::live_count();
+  Image image{2, 2, {}};
+  image.rgba = {10, 128, 250, 255, 200, 30, 90, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+  auto texture = canvas->make_texture(image);
+  EXPECT_EQ(Texture::live_count(), before + 1);
+  // Scaled up 10 times so that each texel's centre area is unfiltered.
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->image(Transform{}.translated(300, 300).scaled(10, 10), *texture, 0, 0);
+  canvas->end_frame();
+  EXPECT_EQ(pixel(302, 302), (Rgb{10, 128, 250}));
+  EXPECT_EQ(pixel(317, 302), (Rgb{200, 30, 90}));
+  EXPECT_EQ(pixel(302, 317), (Rgb{80, 80, 80}));  // transparent texel
+  EXPECT_EQ(pixel(317, 317), (Rgb{255, 255, 255}));
+  texture.reset();
+  EXPECT_EQ(Texture::live_count(), before);
+}
+
+TEST_F(GlCanvasTest, HalfTransparentRectBlendsInLinearLight) {
+  ASSERT_TRUE(canvas->srgb_framebuffer());
+  begin();
+  canvas->clear(BLACK);
+  canvas->fill_rect(Transform{}, 0, 0, 800, 800, Colour{1, 1, 1, 0.5f});
+  canvas->end_frame();
+  // Half of white's light: sRGB 0.735.
+  expect_near(pixel(400, 400), Rgb{188, 188, 188}, 1);
+}
+
+TEST_F(GlCanvasTest, TransparentOverlayChangesNothing) {
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->fill_rect(Transform{}, 0, 0, 800, 800, MARKER_BLUE);
+  canvas->fill_rect(Transform{}, 0, 0, 800, 800, Colour{0.314f, 0.314f, 0.314f, 0.0f});
+  canvas->end_frame();
+  EXPECT_EQ(pixel(400, 400), (Rgb{60, 160, 208}));
+}
+
+TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
+  begin();
+  canvas->clear(CLEAR_GREY);
+  // Left half as one batch, right half as two, mapped from a -1..1 square.
+  const Transform view = Transform{}.translated(400, 400).scaled(400, 400);
+  canvas->triangle_list(view, MARKER_BLUE, [](const TriangleSink& sink) {
+    const Vec2 left[6] = {{-1, -1}, {0, -1}, {0, 1}, {-1, -1}, {0, 1}, {-1, 1}};
+    const Vec2 right_top[3] = {{0, -1}, {1, -1}, {1, 1}};
+    const Vec2 right_bottom[3] = {{0, -1}, {1, 1}, {0, 1}};
+    sink(left);
+    sink(right_top);
+    sink(right_bottom);
+  });
+  canvas->fill_rect(Transform{}, 0, 0, 10, 10, BLACK);
+  canvas->end_frame();
+  EXPECT_EQ(pixel(200, 600), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(700, 100), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(500, 700), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(5, 5), (Rgb{0, 0, 0}));
+  EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
+}
+
+TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
+  Image image{1, 1, {255, 0, 0, 255}};
+  auto texture = canvas->make_texture(image);
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->fill_rect(Transform{}, 0, 0, 10, 10, BLACK);
+  canvas->fill_rect(Transform{}, 20, 0, 10, 10, MARKER_BLUE);  // same white texture
+  canvas->image(Transform{}, *texture, 40, 0);                  // switch: 1
+  canvas->image(Transform{}, *texture, 50, 0);
+  canvas->fill_rect(Transform{}, 60, 0, 10, 10, BLACK);         // switch: 2
+  canvas->end_frame();                                          // 3
+  EXPECT_EQ(canvas->draw_calls_last_frame(), 3);
+  EXPECT_EQ(pixel(50, 0), (Rgb{255, 0, 0}));
+}
+
+TEST_F(GlCanvasTest, MoreVerticesThanTheBufferHoldsStillDrawEveryTriangle) {
+  // Thin horizontal strips, one triangle pair each, more than fit one buffer.
+  constexpr int strips = static_cast<int>(GlCanvas::VERTEX_CAPACITY / 6) + 100;
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->triangle_list(Transform{}, MARKER_BLUE, [](const TriangleSink& sink) {
+    for (int i = 0; i < strips; ++i) {
+      const float y = static_cast<float>(i) * 800.0f / strips;
+      const float h = 800.0f / strips;
+      const Vec2 quad[6] = {{0, y}, {800, y}, {800, y + h}, {0, y}, {800, y + h}, {0, y + h}};
+      sink(quad);
+    }
+  });
+  canvas->end_frame();
+  EXPECT_EQ(canvas->draw_calls_last_frame(), 2);
+  EXPECT_EQ(pixel(400, 10), (Rgb{60, 160, 208}));
+  EXPECT_EQ(pixel(400, 795), (Rgb{60, 160, 208}));
+}
+
+TEST_F(GlCanvasTest, GlyphsDrawInTheTextColourAndNewGlyphsReachTheAtlas) {
+  auto glyphs = GlyphCache::open(FONT_PATH);
+  ASSERT_NE(glyphs, nullptr);
+  constexpr std::uint32_t big_points = 200;  // 267 px: strokes tens of pixels thick
+  const std::uint32_t pixels = pixel_size_for_points(big_points);
+  // The middle of a glyph's image drawn with its baseline origin at (x, y).
+  const auto middle = [&](char32_t ch, int x, int y) {
+    const Glyph& g = *glyphs->find(pixels, ch);
+    return pixel(x + g.left + g.width / 2, y - g.top + g.height / 2);
+  };
+
+  begin();
+  canvas->clear(CLEAR_GREY);
+  draw_text_line(*canvas, *glyphs, "I", big_points, TEXT_COLOUR, Transform{}.translated(100, 400));
+  canvas->end_frame();
+  EXPECT_EQ(middle(U'I', 100, 400), (Rgb{249, 249, 249}));
+
+  // '-' is rasterised after the page went to GL: the page is uploaded again.
+  begin();
+  canvas->clear(CLEAR_GREY);
+  draw_text_line(*canvas, *glyphs, "-", big_points, TEXT_COLOUR, Transform{}.translated(500, 400));
+  canvas->end_frame();
+  EXPECT_EQ(middle(U'-', 500, 400), (Rgb{249, 249, 249}));
+  EXPECT_EQ(middle(U'I', 100, 400), (Rgb{80, 80, 80}));
+}
+
+// A linear target (an RGBA8 framebuffer object): colours go through unconverted.
+TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
+  GLuint framebuffer = 0, colour_buffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glGenRenderbuffers(1, &colour_buffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_buffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WINDOW_SIZE, WINDOW_SIZE);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_buffer);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+  {
+    GlCanvas linear(FramebufferEncoding::Linear);
+    Image image{1, 1, {10, 128, 250, 255}};
+    auto texture = linear.make_texture(image);
+    linear.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    linear.clear(CLEAR_GREY);
+    linear.fill_rect(Transform{}, 0, 0, 100, 100, MARKER_BLUE);
+    linear.image(Transform{}.scaled(10, 10), *texture, 20, 20);
+    linear.end_frame();
+    EXPECT_EQ(pixel(400, 400), (Rgb{80, 80, 80}));
+    EXPECT_EQ(pixel(50, 50), (Rgb{60, 160, 208}));
+    EXPECT_EQ(pixel(205, 205), (Rgb{10, 128, 250}));
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteRenderbuffers(1, &colour_buffer);
+  glDeleteFramebuffers(1, &framebuffer);
+}
+
+}  // namespace
