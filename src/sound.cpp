@@ -1,0 +1,111 @@
+// The sound service: one set of tables per thread, reachable between
+// start_sound_system and stop_sound_system.
+#include "sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "fatal.h"
+
+namespace {
+
+constexpr int MIX_INIT_FLAGS = MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG;  // 0x1b
+constexpr int OUTPUT_FREQUENCY = 22050;  // Hz
+constexpr Uint16 OUTPUT_FORMAT = AUDIO_S16LSB;
+constexpr int OUTPUT_CHANNELS = 2;       // stereo
+constexpr int CHUNK_SIZE = 1024;         // sample frames per mixing buffer
+constexpr int FULL_VOLUME = MIX_MAX_VOLUME;  // 128
+
+static_assert(MIX_INIT_FLAGS == 0x1b);
+
+// Owns the decoded chunks: dropping a table frees them.
+struct ChunkFree {
+  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+using ChunkTable = std::map<Sound, std::unique_ptr<Mix_Chunk, ChunkFree>>;
+
+struct SoundTables {
+  ChunkTable sounds;
+  ChunkTable music;  // no music is ever bound; kept for symmetry with the sounds
+};
+
+thread_local std::unique_ptr<SoundTables> current_tables;
+
+SoundTables& tables_or_fatal(const char* operation) {
+  if (!current_tables) {
+    fatal(std::string("sound: ") + operation +
+          " called while the sound system is not running (start_sound_system first)");
+  }
+  return *current_tables;
+}
+
+int volume_to_mixer(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(FULL_VOLUME));
+}
+
+[[noreturn]] void fatal_sdl(const char* what) {
+  fatal(std::string("Could not start the sound system: ") + what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+void start_sound_system(int channels) {
+  if (current_tables) fatal("sound: start_sound_system called while the sound system is running");
+  if (SDL_Init(0) != 0) fatal_sdl("SDL_Init");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) fatal_sdl("audio");
+  if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) fatal_sdl("timer");
+  // A decoder that is missing is not an error here: its files then fail to bind.
+  Mix_Init(MIX_INIT_FLAGS);
+  if (Mix_OpenAudio(OUTPUT_FREQUENCY, OUTPUT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
+    fatal_sdl("Mix_OpenAudio");
+  }
+  Mix_AllocateChannels(channels);
+  current_tables = std::make_unique<SoundTables>();
+}
+
+void bind_sound(Sound sound, const std::string& path) {
+  SoundTables& tables = tables_or_fatal("bind_sound");
+  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  if (stream == nullptr) fatal(could_not_load(path, SDL_GetError()));
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+  SDL_RWclose(stream);
+  if (chunk == nullptr) fatal(could_not_load(path, SDL_GetError()));
+  // Replacing a binding frees the old chunk.
+  tables.sounds[sound].reset(chunk);
+}
+
+void set_music_volume(float volume) { Mix_VolumeMusic(volume_to_mixer(volume)); }
+
+void play_sound(Sound sound, Repeat repeat, float volume) {
+  SoundTables& tables = tables_or_fatal("play_sound");
+  const auto it = tables.sounds.find(sound);
+  if (it == tables.sounds.end()) fatal("music: Attempted to play value that is not bound to asset");
+  const int loops = repeat.forever ? -1 : static_cast<int>(repeat.times);
+  const int channel = Mix_PlayChannelTimed(-1, it->second.get(), loops, -1);
+  // Every channel busy: this effect is dropped, the ones sounding play on.
+  if (channel < 0) return;
+  Mix_Volume(channel, volume_to_mixer(volume));
+}
+
+void stop_sound_system() {
+  // Take the tables out of reach first, the sounds and then the music.
+  tables_or_fatal("stop_sound_system");
+  std::unique_ptr<SoundTables> tables = std::move(current_tables);
+  ChunkTable sounds = std::move(tables->sounds);
+  ChunkTable music = std::move(tables->music);
+  tables.reset();
+  // The mixer lets go of the device it opened, so that a later start opens a fresh one.
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sounds.clear();  // frees every chunk
+  music.clear();
+  // The window may still hold the video subsystem: SDL then shuts down with it.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool sound_system_running() { return current_tables != nullptr; }
