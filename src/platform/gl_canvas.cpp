@@ -274,24 +274,31 @@ void GlCanvas::fill_rect(const Transform& t, double x, double y, double w, doubl
 
 void GlCanvas::triangle_list(const Transform& t, Colour colour,
                              const std::function<void(const TriangleSink&)>& fill) {
-  const Colour c = encode(colour);
+  // The sink captures one pointer, so building the std::function never allocates.
+  struct Pass {
+    GlCanvas& canvas;
+    const Transform& t;
+    Colour colour;
+  } pass{*this, t, encode(colour)};
   prepare(white_texture_, 0);
-  fill([&](std::span<const Vec2> batch) {
-    // Whole triangles only; a stray vertex or two at the end is dropped.
-    std::size_t remaining = batch.size() - batch.size() % 3;
-    const Vec2* next = batch.data();
-    while (remaining > 0) {
-      if (vertices_.size() == VERTEX_CAPACITY) flush();
-      const std::size_t take = std::min(remaining, VERTEX_CAPACITY - vertices_.size());
-      for (const Vec2* end = next + take; next != end; ++next) {
-        double x, y;
-        t.apply(next->x, next->y, x, y);
-        vertices_.push_back(
-            {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a});
-      }
-      remaining -= take;
+  fill([&pass](std::span<const Vec2> batch) { pass.canvas.push_triangles(pass.t, batch, pass.colour); });
+}
+
+void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
+  // Whole triangles only; a stray vertex or two at the end is dropped.
+  std::size_t remaining = batch.size() - batch.size() % 3;
+  const Vec2* next = batch.data();
+  while (remaining > 0) {
+    if (vertices_.size() == VERTEX_CAPACITY) flush();
+    const std::size_t take = std::min(remaining, VERTEX_CAPACITY - vertices_.size());
+    for (const Vec2* end = next + take; next != end; ++next) {
+      double x, y;
+      t.apply(next->x, next->y, x, y);
+      vertices_.push_back(
+          {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a});
     }
-  });
+    remaining -= take;
+  }
 }
 
 void GlCanvas::image(const Transform& t, const Texture& texture, double x, double y) {

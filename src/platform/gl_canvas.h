@@ -85,6 +85,8 @@ class GlCanvas : public Canvas {
   // Pushes a quad of (x, y, w, h) mapped by t, texture rectangle (u0, v0)-(u1, v1).
   void push_quad(const Transform& t, double x, double y, double w, double h, float u0, float v0,
                  float u1, float v1, const Colour& encoded);
+  // Pushes whole triangles of `batch` mapped by t, flushing whenever the buffer fills.
+  void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
   void flush();
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
 
