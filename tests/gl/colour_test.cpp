@@ -6,10 +6,33 @@
 
 #include <array>
 #include <cstdlib>
+#include <new>
 
 #include "glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "text.h"
+
+// Counts heap allocations while `counting` is set, to check that a frame
+// allocates nothing. Not under AddressSanitizer, which owns the allocator.
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+#define COUNTING_ALLOCATIONS 1
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC takes the replacement pair for a mismatch of new and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#endif
 
 namespace {
 
@@ -214,6 +237,39 @@ TEST_F(GlCanvasTest, GlyphsDrawInTheTextColourAndNewGlyphsReachTheAtlas) {
   canvas->end_frame();
   EXPECT_EQ(middle(U'-', 500, 400), (Rgb{249, 249, 249}));
   EXPECT_EQ(middle(U'I', 100, 400), (Rgb{80, 80, 80}));
+}
+
+TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
+#if !defined(COUNTING_ALLOCATIONS)
+  GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
+  auto glyphs = GlyphCache::open(FONT_PATH);
+  ASSERT_NE(glyphs, nullptr);
+  Image image{1, 1, {255, 0, 0, 255}};
+  auto texture = canvas->make_texture(image);
+  const auto frame = [&] {
+    begin();
+    canvas->clear(CLEAR_GREY);
+    for (int pass = 0; pass < 20; ++pass) {
+      canvas->triangle_list(Transform{}.translated(400, 400), MARKER_BLUE, [](const TriangleSink& sink) {
+        static const std::vector<Vec2> ring(1023, Vec2{1, 1});
+        for (int batch = 0; batch < 4; ++batch) sink(ring);
+      });
+    }
+    canvas->image(Transform{}, *texture, 10, 10);
+    draw_text_lines(*canvas, *glyphs, "Two lines\nof text", 14, TextAnchor::Left, 14, 28, 21,
+                    Transform{});
+    canvas->fill_rect(Transform{}, 0, 0, 800, 800, Colour{0.314f, 0.314f, 0.314f, 0.0f});
+    canvas->end_frame();
+  };
+  counting = true;
+  allocations = 0;
+  frame();  // rasterises the glyphs and uploads their page
+  EXPECT_GT(allocations, 0);  // the counter sees them
+  allocations = 0;
+  frame();
+  counting = false;
+  EXPECT_EQ(allocations, 0);
 }
 
 // A linear target (an RGBA8 framebuffer object): colours go through unconverted.
