@@ -1,7 +1,6 @@
-// The OpenGL canvas on a real context (SDL's offscreen driver): colours come
-// out on screen as written, textures keep their pixels, alpha blends, and a
-// frame takes as few draw calls as its texture changes allow.
-#include <SDL.h>
+// The OpenGL canvas on the game's own window and context (SDL's offscreen
+// driver): colours come out on screen as written, textures keep their pixels,
+// alpha blends, and a frame takes as few draw calls as its texture changes allow.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +9,7 @@
 
 #include "glyph_cache.h"
 #include "platform/gl_canvas.h"
+#include "platform/window.h"
 #include "text.h"
 
 // Counts heap allocations while `counting` is set, to check that a frame
@@ -36,8 +36,7 @@ void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
-constexpr int WINDOW_SIZE = 800;
-constexpr double VIEW_SIZE = 800.0;
+constexpr double VIEW_SIZE = WINDOW_SIZE;
 
 const std::string FONT_PATH = GLIMMERWELL_SOURCE_DIR "/assets/fonts/FiraSans-Regular.ttf";
 
@@ -47,33 +46,16 @@ constexpr Colour CLEAR_GREY{0.314f, 0.314f, 0.314f, 1.0f};
 constexpr Colour MARKER_BLUE{0.235f, 0.627f, 0.816f, 1.0f};
 constexpr Colour BLACK{0.0f, 0.0f, 0.0f, 1.0f};
 
-// One hidden window with a GL 3.2 core context for the whole suite.
+// One game window with its GL 3.2 core context for the whole suite.
 class GlCanvasTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window = SDL_CreateWindow("Glimmerwell test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              WINDOW_SIZE, WINDOW_SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    context = SDL_GL_CreateContext(window);
-    ASSERT_NE(context, nullptr) << SDL_GetError();
-  }
-  static void TearDownTestSuite() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-    SDL_Quit();
-  }
+  static void SetUpTestSuite() { window = std::make_unique<Window>(); }
+  static void TearDownTestSuite() { window.reset(); }
   void SetUp() override {
-    ASSERT_NE(context, nullptr);
+    ASSERT_NE(window, nullptr);
+    const PixelSize drawable = window->drawable_size();
+    ASSERT_EQ(drawable.width, WINDOW_SIZE);
+    ASSERT_EQ(drawable.height, WINDOW_SIZE);
     canvas = std::make_unique<GlCanvas>();
   }
   void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
@@ -95,8 +77,7 @@ class GlCanvasTest : public ::testing::Test {
     }
   }
 
-  static inline SDL_Window* window = nullptr;
-  static inline SDL_GLContext context = nullptr;
+  static inline std::unique_ptr<Window> window;
   std::unique_ptr<GlCanvas> canvas;
 };
 
