@@ -22,7 +22,7 @@ TileSet bench_layer(std::uint32_t seed) {
       state = state * 1664525u + 1013904223u;
       const std::uint32_t roll = (state >> 8) % 30;
       if (roll >= 10) continue;
-      const TileType type = roll < 7 ? TileType::Ground
+      const TileType type = roll < 7    ? TileType::Ground
                             : roll == 7 ? TileType::Deadly
                             : roll == 8 ? TileType::Checkpoint
                                         : TileType::Goal;
@@ -38,8 +38,10 @@ void BM_FrameTileDrawing(benchmark::State& state) {
     layers[k] = bench_layer(static_cast<std::uint32_t>(k + 1));
     layers[k].radii = LEVEL_DEPTH_RADII[k];
   }
-  const Transform camera = Transform::identity().translated(400.0, 40.0).scaled(800.0, -800.0).rotated(0.3);
-  const TileType drawn[] = {TileType::Ground, TileType::Deadly, TileType::Goal, TileType::Checkpoint};
+  const Transform camera =
+      Transform::identity().translated(400.0, 40.0).scaled(800.0, -800.0).rotated(0.3);
+  const TileType drawn[] = {TileType::Ground, TileType::Deadly, TileType::Goal,
+                            TileType::Checkpoint};
   std::size_t vertices = 0;
   const TriangleSink sink = [&](std::span<const Vec2> batch) { vertices += batch.size(); };
   for (auto _ : state) {

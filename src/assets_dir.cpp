@@ -70,11 +70,13 @@ fs::path search_assets_dir(const fs::path& start) {
 fs::path find_assets_dir() {
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
-  if (ec) fatal("Could not find the \"assets\" directory: the working directory cannot be read (" +
-                ec.message() + ")");
+  if (ec)
+    fatal("Could not find the \"assets\" directory: the working directory cannot be read (" +
+          ec.message() + ")");
   fs::directory_iterator probe(cwd, ec);
-  if (ec) fatal("Could not find the \"assets\" directory: the working directory '" + cwd.string() +
-                "' cannot be read (" + ec.message() + ")");
+  if (ec)
+    fatal("Could not find the \"assets\" directory: the working directory '" + cwd.string() +
+          "' cannot be read (" + ec.message() + ")");
 
   fs::path found = search_assets_dir(cwd);
   if (found.empty()) {

@@ -3,6 +3,7 @@
 // one type as triangle batches.
 #include "tile_set.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -25,11 +26,14 @@ struct PixelColour {
 
 // The level image palette. Every other colour is not a tile type.
 constexpr PixelColour LEVEL_COLOURS[] = {
-    {{255, 255, 255, OPAQUE}, TileType::Empty},
-    {{0, 0, 0, OPAQUE}, TileType::Ground},
-    {{255, 0, 0, OPAQUE}, TileType::Deadly},
-    {{0, 0, 255, OPAQUE}, TileType::Checkpoint},
+    {{255, 255, 255, OPAQUE}, TileType::Empty}, {{0, 0, 0, OPAQUE}, TileType::Ground},
+    {{255, 0, 0, OPAQUE}, TileType::Deadly},    {{0, 0, 255, OPAQUE}, TileType::Checkpoint},
     {{0, 255, 0, OPAQUE}, TileType::Goal},
+};
+
+struct AngleRange {
+  float start;  // radians
+  float end;
 };
 
 bool is_white(const std::uint8_t* rgba) {
@@ -136,33 +140,32 @@ float TileSet::radius_at(float r) const {
   return radii.inner + r * (radii.outer - radii.inner) / static_cast<float>(num_r());
 }
 
-float TileSet::angle_at(float p) const {
-  return p * (2.0f * PI_F) / static_cast<float>(num_p());
-}
+float TileSet::angle_at(float p) const { return p * (2.0f * PI_F) / static_cast<float>(num_p()); }
 
 void TileSet::draw_tiles(TileType type, const Transform& t, const TriangleSink& sink) const {
   const std::size_t rings = num_r();
   const std::size_t cells = num_p();
   const float cells_f = static_cast<float>(cells);
 
-  struct AngleRange {
-    float start;
-    float end;
-  };
   std::vector<AngleRange> angles(cells);
   for (std::size_t p = 0; p < cells; ++p) {
     angles[p] = {static_cast<float>(p) / cells_f * PI_F * 2.0f,
                  static_cast<float>(p + 1) / cells_f * PI_F * 2.0f};
   }
 
-  // Every non-empty cell, ring by ring, then by angle.
+  // Every non-empty cell, ring by ring, then by angle. Sized exactly up front:
+  // growing it step by step made the allocator hand memory back and forth
+  // with the kernel on every call.
   std::vector<Tile> list;
+  const auto empty_cells = std::count(tiles.begin(), tiles.end(), TileType::Empty);
+  list.reserve(tiles.size() - static_cast<std::size_t>(empty_cells));
   for (std::size_t r = 0; r < rings; ++r) {
     const float inner = radius_at(static_cast<float>(r));
     const float outer = radius_at(static_cast<float>(r + 1));
     const TileType* row = tiles.data() + r * cells;
     for (std::size_t p = 0; p < cells; ++p) {
-      if (row[p] != TileType::Empty) list.push_back({inner, outer, angles[p].start, angles[p].end, row[p]});
+      if (row[p] == TileType::Empty) continue;
+      list.push_back({inner, outer, angles[p].start, angles[p].end, row[p]});
     }
   }
 

@@ -50,8 +50,10 @@ void TileSetCollection::update(float dt) {
     } else {
       // The radii shown use the progress from before this step: they lag by one update.
       const float progress = layer.zoom_progress;
-      layer.radii.outer = layer.zoom_from.outer + (layer.zoom_to.outer - layer.zoom_from.outer) * progress;
-      layer.radii.inner = layer.zoom_from.inner + (layer.zoom_to.inner - layer.zoom_from.inner) * progress;
+      layer.radii.outer =
+          layer.zoom_from.outer + (layer.zoom_to.outer - layer.zoom_from.outer) * progress;
+      layer.radii.inner =
+          layer.zoom_from.inner + (layer.zoom_to.inner - layer.zoom_from.inner) * progress;
       layer.zoom_progress = next;
       running = true;
     }

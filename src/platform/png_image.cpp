@@ -70,6 +70,11 @@ bool read_header(png_structp png, png_infop info, png_uint_32& width, png_uint_3
   png_set_user_limits(png, static_cast<png_uint_32>(MAX_IMAGE_PIXELS),
                       static_cast<png_uint_32>(MAX_IMAGE_PIXELS));
   png_set_sig_bytes(png, static_cast<int>(PNG_SIGNATURE_BYTES));
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Let mutated inputs past the checksums, into the pixel decoding.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png, info);
 
   const png_byte colour_type = png_get_color_type(png, info);

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     s.bit_depth = depth;
     const std::size_t n = std::size_t{w} * h * png_channels(colour_type);
     const std::uint16_t top = depth == 16 ? 0xffff : static_cast<std::uint16_t>((1 << depth) - 1);
-    for (std::size_t i = 0; i < n; ++i) s.samples.push_back(static_cast<std::uint16_t>(i * 37 % (top + 1u)));
+    for (std::size_t i = 0; i < n; ++i)
+      s.samples.push_back(static_cast<std::uint16_t>(i * 37 % (top + 1u)));
     return s;
   };
 
@@ -47,11 +48,13 @@ int main(int argc, char** argv) {
   PngSpec level = spec(PNG_COLOR_TYPE_PALETTE, 4, 8, 4);
   level.palette = {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {9, 9, 9}};
   level.palette_alpha = {255, 255, 255, 255, 255, 0};
-  for (std::size_t i = 0; i < level.samples.size(); ++i) level.samples[i] = static_cast<std::uint16_t>(i % 6);
+  for (std::size_t i = 0; i < level.samples.size(); ++i)
+    level.samples[i] = static_cast<std::uint16_t>(i % 6);
   write_file(out / "level_palette.png", encode_png(level));
 
   const std::vector<std::uint8_t> whole = encode_png(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 6, 6));
-  write_file(out / "truncated.png", {whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3)});
+  write_file(out / "truncated.png",
+             {whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3)});
   write_file(out / "huge_header.png", header_only_png(100000, 100000));
   return 0;
 }

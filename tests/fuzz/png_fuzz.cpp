@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (decode_png(data, size, image, error)) {
     const TileSet set = TileSet::from_image(image);
-    if (set.tiles.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    if (set.tiles.size() !=
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
       __builtin_trap();
     }
   } else if (error.empty()) {

@@ -1,9 +1,10 @@
 // The search for the assets directory: up through three ancestors first, then
 // breadth first down three levels, never through links to directories.
+#include "assets_dir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "assets_dir.h"
 #include "scoped_dirs.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,8 @@ TEST_F(AssetsDirTest, FindsTheNearestUpwardsFirst) {
       {{start / "x" / "assets", top / "a" / "assets"}, top / "a" / "assets"},  // up before down
       {{start / "x" / "y" / "z" / "assets"}, start / "x" / "y" / "z" / "assets"},
       {{start / "x" / "y" / "z" / "w" / "assets"}, {}},  // four levels down: out of reach
-      {{start / "a" / "b" / "assets", start / "z" / "assets"}, start / "z" / "assets"},  // breadth first
+      {{start / "a" / "b" / "assets", start / "z" / "assets"},
+       start / "z" / "assets"},  // breadth first
   };
   for (const Case& c : cases) {
     fs::remove_all(top);
@@ -92,5 +94,6 @@ TEST_F(AssetsDirTest, AnUnreadableWorkingDirectoryIsFatal) {
                 if (chdir(doomed.c_str()) != 0 || rmdir(doomed.c_str()) != 0) _exit(2);
                 find_assets_dir();
               }),
-              testing::ExitedWithCode(1), "Could not find the \"assets\" directory: the working directory");
+              testing::ExitedWithCode(1),
+              "Could not find the \"assets\" directory: the working directory");
 }

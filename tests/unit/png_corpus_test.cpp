@@ -10,7 +10,8 @@
 #include "tile_set.h"
 
 TEST(PngCorpus, EveryInputDecodesOrFailsCleanly) {
-  const std::filesystem::path corpus = std::filesystem::path(GLIMMERWELL_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+  const std::filesystem::path corpus =
+      std::filesystem::path(GLIMMERWELL_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     SCOPED_TRACE(entry.path().filename().string());

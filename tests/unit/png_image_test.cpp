@@ -64,15 +64,25 @@ TEST(DecodePng, EveryColourTypeBecomesEightBitRgba) {
       {"grey 8", spec(PNG_COLOR_TYPE_GRAY, 8, {0, 80}), {0, 0, 0, 255, 80, 80, 80, 255}},
       {"grey 1", spec(PNG_COLOR_TYPE_GRAY, 1, {0, 1}), {0, 0, 0, 255, 255, 255, 255, 255}},
       {"grey 16", spec(PNG_COLOR_TYPE_GRAY, 16, {0, 0xffff}), {0, 0, 0, 255, 255, 255, 255, 255}},
-      {"grey alpha", spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0, 255, 80, 0}), {0, 0, 0, 255, 80, 80, 80, 0}},
-      {"grey alpha 16", spec(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0xffff, 0xffff, 0}),
+      {"grey alpha",
+       spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0, 255, 80, 0}),
+       {0, 0, 0, 255, 80, 80, 80, 0}},
+      {"grey alpha 16",
+       spec(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0xffff, 0xffff, 0}),
        {0, 0, 0, 255, 255, 255, 255, 0}},
       {"grey tRNS", grey_trns, {80, 80, 80, 0, 0, 0, 0, 255}},
-      {"rgb", spec(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}), {255, 0, 0, 255, 0, 0, 255, 255}},
-      {"rgb 16", spec(PNG_COLOR_TYPE_RGB, 16, {0xffff, 0, 0, 0, 0xffff, 0}), {255, 0, 0, 255, 0, 255, 0, 255}},
+      {"rgb",
+       spec(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}),
+       {255, 0, 0, 255, 0, 0, 255, 255}},
+      {"rgb 16",
+       spec(PNG_COLOR_TYPE_RGB, 16, {0xffff, 0, 0, 0, 0xffff, 0}),
+       {255, 0, 0, 255, 0, 255, 0, 255}},
       {"rgb tRNS", rgb_trns, {255, 255, 255, 0, 0, 0, 0, 255}},
-      {"rgba", spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 254, 0, 255, 0, 255}), {0, 0, 0, 254, 0, 255, 0, 255}},
-      {"rgba 16", spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0, 0xffff, 0xffff, 0, 0, 0, 0}),
+      {"rgba",
+       spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 254, 0, 255, 0, 255}),
+       {0, 0, 0, 254, 0, 255, 0, 255}},
+      {"rgba 16",
+       spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0, 0xffff, 0xffff, 0, 0, 0, 0}),
        {0, 0, 255, 255, 0, 0, 0, 0}},
       {"palette", palette, {0, 0, 255, 255, 255, 0, 0, 255}},
       {"palette tRNS", palette_trns, {0, 0, 255, 255, 255, 0, 0, 0}},
@@ -105,7 +115,8 @@ TEST(DecodePng, BlackGreyPixelReadsAsGround) {
 
 TEST(DecodePng, BrokenFilesGiveAReason) {
   const std::vector<std::uint8_t> good = encode_rgba_png(8, 8, Pixels(8 * 8 * 4, 0));
-  std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  std::vector<std::uint8_t> truncated(good.begin(),
+                                      good.begin() + static_cast<long>(good.size() / 2));
   std::vector<std::uint8_t> corrupt = good;
   corrupt[good.size() - 20] ^= 0xff;  // inside the last IDAT chunk
   std::vector<std::uint8_t> bad_ihdr = header_only_png(2, 2);
@@ -116,7 +127,8 @@ TEST(DecodePng, BrokenFilesGiveAReason) {
   EXPECT_EQ(decode_error({}), "file is empty");
   EXPECT_EQ(decode_error({'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}), "not a PNG file");
   EXPECT_EQ(decode_error({0x89, 'P', 'N', 'G'}), "not a PNG file");
-  EXPECT_EQ(decode_error(std::vector<std::uint8_t>(good.begin(), good.begin() + 8)), "file is truncated");
+  EXPECT_EQ(decode_error(std::vector<std::uint8_t>(good.begin(), good.begin() + 8)),
+            "file is truncated");
   EXPECT_EQ(decode_error(truncated), "file is truncated");
   EXPECT_FALSE(decode_error(corrupt).empty());
   EXPECT_FALSE(decode_error(bad_ihdr).empty());
@@ -126,7 +138,8 @@ TEST(DecodePng, BrokenFilesGiveAReason) {
 TEST(DecodePng, HugeClaimedSizeIsRefusedBeforeAllocating) {
   EXPECT_EQ(decode_error(header_only_png(100000, 100000)),
             "image is 100000 x 100000 pixels, more than 16000000");
-  EXPECT_EQ(decode_error(header_only_png(4001, 4000)), "image is 4001 x 4000 pixels, more than 16000000");
+  EXPECT_EQ(decode_error(header_only_png(4001, 4000)),
+            "image is 4001 x 4000 pixels, more than 16000000");
   EXPECT_FALSE(decode_error(header_only_png(20'000'000, 1)).empty());  // one side alone is too long
   EXPECT_FALSE(decode_error(header_only_png(0x7fffffff, 0x7fffffff)).empty());
 }

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <string_view>
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "fatal.h"
 
@@ -35,7 +35,8 @@ class TempDir {
 
 class ScopedWorkingDir {
  public:
-  explicit ScopedWorkingDir(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+  explicit ScopedWorkingDir(const std::filesystem::path& dir)
+      : saved_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
   }
   ~ScopedWorkingDir() {

@@ -1,10 +1,11 @@
 // The five nested layers: what construction loads, the zoom's lagging radii,
 // and which level file each advance brings in.
+#include "tile_set_collection.h"
+
 #include <gtest/gtest.h>
 
 #include "png_writer.h"
 #include "scoped_dirs.h"
-#include "tile_set_collection.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ std::vector<std::string> write_levels(const std::filesystem::path& root, int cou
     char name[32];
     std::snprintf(name, sizeof name, "level_%02d.png", k + 1);
     const auto width = static_cast<std::uint32_t>(k + 1);
-    write_file(root / "assets" / "levels" / name, encode_rgba_png(width, 1, std::vector<std::uint8_t>(width * 4, 0)));
+    write_file(root / "assets" / "levels" / name,
+               encode_rgba_png(width, 1, std::vector<std::uint8_t>(width * 4, 0)));
     names.emplace_back(name);
   }
   return names;
@@ -81,8 +83,10 @@ TEST_F(TileSetCollectionTest, RadiiLagTheProgressByOneUpdateAndTheFifthUpdateAdv
     const TileSet& layer = collection.slot_at(1);
     EXPECT_TRUE(collection.zooming) << "update " << step + 1;
     EXPECT_FLOAT_EQ(layer.zoom_progress, progress[step]) << "update " << step + 1;
-    EXPECT_FLOAT_EQ(layer.radii.outer, from.outer + (to.outer - from.outer) * shown[step]) << "update " << step + 1;
-    EXPECT_FLOAT_EQ(layer.radii.inner, from.inner + (to.inner - from.inner) * shown[step]) << "update " << step + 1;
+    EXPECT_FLOAT_EQ(layer.radii.outer, from.outer + (to.outer - from.outer) * shown[step])
+        << "update " << step + 1;
+    EXPECT_FLOAT_EQ(layer.radii.inner, from.inner + (to.inner - from.inner) * shown[step])
+        << "update " << step + 1;
     EXPECT_EQ(collection.advanced, 0u);
   }
 
@@ -142,6 +146,8 @@ TEST_F(TileSetCollectionTest, DropsTheLayersItReplaces) {
 TEST_F(TileSetCollectionTest, FewerThanFourLevelFilesIsFatal) {
   const auto names = write_levels(dir.path(), 3);
   ScopedWorkingDir cwd(dir.path());
-  EXPECT_EXIT(run_like_main([&] { TileSetCollection collection({names, LEVEL_DEPTH_RADII}); }),
+  EXPECT_EXIT(run_like_main([&] {
+                TileSetCollection collection({names, LEVEL_DEPTH_RADII});
+              }),
               testing::ExitedWithCode(1), "needs at least 4 level files, but was given 3");
 }

@@ -20,7 +20,8 @@ TEST(TileSetLoad, ReadsTheLevelFromTheAssetsDirectory) {
 TEST(TileSetLoadDeathTest, BadLevelFilesStopWithTheFileNamed) {
   TempDir dir;
   const auto levels = dir.path() / "assets" / "levels";
-  const std::vector<std::uint8_t> good = encode_rgba_png(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0));
+  const std::vector<std::uint8_t> good =
+      encode_rgba_png(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0));
   const std::vector<std::uint8_t> huge = header_only_png(100000, 100000);
 
   struct Case {
@@ -33,7 +34,10 @@ TEST(TileSetLoadDeathTest, BadLevelFilesStopWithTheFileNamed) {
       {"missing.png", {}, false, "No such file or directory"},
       {"empty.png", {}, true, "file is empty"},
       {"truncated.png", {good.begin(), good.begin() + 40}, true, "file is truncated"},
-      {"text.png", {'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd'}, true, "not a PNG file"},
+      {"text.png",
+       {'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd'},
+       true,
+       "not a PNG file"},
       {"huge.png", huge, true, "image is 100000 x 100000 pixels, more than 16000000"},
   };
   for (const Case& c : cases) {
@@ -44,7 +48,8 @@ TEST(TileSetLoadDeathTest, BadLevelFilesStopWithTheFileNamed) {
   ScopedWorkingDir cwd(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string path = (std::filesystem::current_path() / "assets" / "levels" / c.file).string();
+    const std::string path =
+        (std::filesystem::current_path() / "assets" / "levels" / c.file).string();
     EXPECT_EXIT(run_like_main([&] { TileSet::load(c.file); }), testing::ExitedWithCode(1),
                 "^" + regex_quote(could_not_load(path, "")) + c.reason + "\n$");
   }

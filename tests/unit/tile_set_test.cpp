@@ -1,5 +1,7 @@
 // A layer read from level image pixels: orientation, the exact palette, the
 // cell accessors and their fatal errors, position to cell, and draw batching.
+#include "tile_set.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "scoped_dirs.h"
-#include "tile_set.h"
 
 namespace {
 
@@ -61,17 +62,22 @@ TEST(TileSetImage, OnlyExactPaletteColoursAreTiles) {
     TileType type;
   };
   const Case cases[] = {
-      {BLACK, TileType::Ground},       {RED, TileType::Deadly},
-      {BLUE, TileType::Checkpoint},    {GREEN, TileType::Goal},
-      {WHITE, TileType::Empty},        {{0, 0, 0, 254}, TileType::Empty},
-      {{0, 0, 0, 0}, TileType::Empty}, {{1, 0, 0, 255}, TileType::Empty},
-      {{255, 0, 0, 0}, TileType::Empty}, {{0, 255, 0, 128}, TileType::Empty},
+      {BLACK, TileType::Ground},
+      {RED, TileType::Deadly},
+      {BLUE, TileType::Checkpoint},
+      {GREEN, TileType::Goal},
+      {WHITE, TileType::Empty},
+      {{0, 0, 0, 254}, TileType::Empty},
+      {{0, 0, 0, 0}, TileType::Empty},
+      {{1, 0, 0, 255}, TileType::Empty},
+      {{255, 0, 0, 0}, TileType::Empty},
+      {{0, 255, 0, 128}, TileType::Empty},
       {{255, 255, 255, 0}, TileType::Empty},
   };
   for (const Case& c : cases) {
     const TileSet set = TileSet::from_image(image_of(1, 1, {c.pixel}));
-    EXPECT_EQ(set.get_tile_type(0, 0), c.type)
-        << int(c.pixel[0]) << "," << int(c.pixel[1]) << "," << int(c.pixel[2]) << "," << int(c.pixel[3]);
+    EXPECT_EQ(set.get_tile_type(0, 0), c.type) << int(c.pixel[0]) << "," << int(c.pixel[1]) << ","
+                                               << int(c.pixel[2]) << "," << int(c.pixel[3]);
   }
 }
 
@@ -104,10 +110,13 @@ TEST(TileSet, CellsAreStoredRingMajor) {
 TEST(TileSetDeathTest, AccessOutsideTheGridIsFatal) {
   const TileSet set = TileSet::with_size(3, 4);
   const std::string get_message = regex_quote("Trying to get tile type in out-of-bounds tile.");
-  EXPECT_EXIT(run_like_main([&] { set.get_tile_type(3, 0); }), testing::ExitedWithCode(1), get_message);
-  EXPECT_EXIT(run_like_main([&] { set.get_tile_type(0, 4); }), testing::ExitedWithCode(1), get_message);
-  EXPECT_EXIT(run_like_main([&] { TileSet::with_size(3, 4).set_tile_type(3, 0, TileType::Ground); }),
-              testing::ExitedWithCode(1), regex_quote("Trying to set tile type in out-of-bounds tile."));
+  EXPECT_EXIT(run_like_main([&] { set.get_tile_type(3, 0); }), testing::ExitedWithCode(1),
+              get_message);
+  EXPECT_EXIT(run_like_main([&] { set.get_tile_type(0, 4); }), testing::ExitedWithCode(1),
+              get_message);
+  EXPECT_EXIT(
+      run_like_main([&] { TileSet::with_size(3, 4).set_tile_type(3, 0, TileType::Ground); }),
+      testing::ExitedWithCode(1), regex_quote("Trying to set tile type in out-of-bounds tile."));
 }
 
 TEST(TileSet, TileIndicesClampRingsAndWrapAngles) {
@@ -118,20 +127,18 @@ TEST(TileSet, TileIndicesClampRingsAndWrapAngles) {
     float r, p;
     TileIndices expected;
   };
-  const Case cases[] = {
-      {0.0f, 0.0f, {0, 0}},
-      {3.999f, 5.999f, {3, 5}},
-      {-0.5f, 2.5f, {0, 2}},    // below ring 0
-      {4.0f + 3.0f, 1.0f, {3, 1}},  // num_r + 3
-      {1.5f, -0.5f, {1, 5}},    // just before angle 0
-      {1.5f, 6.0f, {1, 0}},     // num_p wraps to 0
-      {1.5f, -13.0f, {1, 5}},
-      {1.5f, 20.0f, {1, 2}},
-      {nan, 2.5f, {0, 2}},
-      {2.5f, nan, {2, 0}},
-      {inf, 1e10f, {3, 1}},     // saturates to 2^31 - 1, and 2147483647 mod 6 = 1
-      {-inf, -1e10f, {0, 4}},   // saturates to -2^31, and -2147483648 mod 6 = 4
-  };
+  const Case cases[] =
+      {
+          {0.0f, 0.0f, {0, 0}},        {3.999f, 5.999f, {3, 5}},
+          {-0.5f, 2.5f, {0, 2}},        // below ring 0
+          {4.0f + 3.0f, 1.0f, {3, 1}},  // num_r + 3
+          {1.5f, -0.5f, {1, 5}},        // just before angle 0
+          {1.5f, 6.0f, {1, 0}},         // num_p wraps to 0
+          {1.5f, -13.0f, {1, 5}},      {1.5f, 20.0f, {1, 2}},
+          {nan, 2.5f, {0, 2}},         {2.5f, nan, {2, 0}},
+          {inf, 1e10f, {3, 1}},    // saturates to 2^31 - 1, and 2147483647 mod 6 = 1
+          {-inf, -1e10f, {0, 4}},  // saturates to -2^31, and -2147483648 mod 6 = 4
+      };
   for (const Case& c : cases) {
     EXPECT_EQ(set.tile_indices(c.r, c.p), c.expected) << "r " << c.r << ", p " << c.p;
   }

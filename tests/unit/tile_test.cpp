@@ -1,11 +1,12 @@
 // Meshing one tile: vertex order and positions, the strict fit test, and how
 // many tiles one batch of the tile set takes.
+#include "tile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "tile.h"
 #include "tile_set.h"
 
 namespace {
@@ -17,7 +18,8 @@ const Vec2 UNTOUCHED{-7.0f, -7.0f};
 
 TEST(AppendTriangles, QuarterRingStartsOnTheInnerArcAndEndsOnTheOuterOne) {
   std::vector<Vec2> batch(BATCH_CAPACITY);
-  const AppendResult result = append_triangles(QUARTER_RING, Transform::identity(), batch, 0, BATCH_CAPACITY);
+  const AppendResult result =
+      append_triangles(QUARTER_RING, Transform::identity(), batch, 0, BATCH_CAPACITY);
   ASSERT_FALSE(result.full);
   EXPECT_EQ(result.advance, 54u);
   EXPECT_FLOAT_EQ(batch[0].x, 1.0f);
@@ -36,7 +38,8 @@ TEST(AppendTriangles, QuarterRingStartsOnTheInnerArcAndEndsOnTheOuterOne) {
 TEST(AppendTriangles, NeighbouringSegmentsShareTheirEdgeExactly) {
   std::vector<Vec2> batch(BATCH_CAPACITY);
   const Tile tile{0.31f, 0.47f, 1.234f, 1.987f, TileType::Deadly};
-  append_triangles(tile, Transform::identity().translated(0.3, -0.2).rotated(0.7), batch, 0, BATCH_CAPACITY);
+  append_triangles(tile, Transform::identity().translated(0.3, -0.2).rotated(0.7), batch, 0,
+                   BATCH_CAPACITY);
   for (int segment = 1; segment < SEGMENTS_PER_TILE; ++segment) {
     const Vec2* previous = &batch[(segment - 1) * 6];
     const Vec2* next = &batch[segment * 6];
@@ -62,7 +65,8 @@ TEST(AppendTriangles, FitTestIsStrict) {
   };
   for (const Case c : {Case{968, false}, Case{969, true}, Case{1000, true}, Case{0, false}}) {
     std::vector<Vec2> batch(BATCH_CAPACITY, UNTOUCHED);
-    const AppendResult result = append_triangles(QUARTER_RING, Transform::identity(), batch, c.offset, 1023);
+    const AppendResult result =
+        append_triangles(QUARTER_RING, Transform::identity(), batch, c.offset, 1023);
     EXPECT_EQ(result.full, c.full) << "offset " << c.offset;
     std::size_t written = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -80,7 +84,8 @@ TEST(AppendTriangles, FreshBatchTakesEighteenTiles) {
   std::size_t offset = 0;
   int tiles = 0;
   while (true) {
-    const AppendResult result = append_triangles(QUARTER_RING, Transform::identity(), batch, offset, BATCH_CAPACITY);
+    const AppendResult result =
+        append_triangles(QUARTER_RING, Transform::identity(), batch, offset, BATCH_CAPACITY);
     if (result.full) break;
     offset += result.advance;
     ++tiles;
