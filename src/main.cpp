@@ -1,2 +1,21 @@
-// Placeholder entry point until the application core lands.
-int main() { return 0; }
+// Glimmerwell: opens the window, runs the game until the window closes, and
+// shuts down in order (the App and its OpenGL objects before the window).
+// The only output ever is the message of a fatal error, on stderr.
+#include <cstdio>
+#include <exception>
+
+#include "app.h"
+#include "fatal.h"
+#include "platform/window.h"
+
+int main() {
+  try {
+    Window window;
+    App app;
+    app.run(window);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -4,13 +4,24 @@
 //   update(dt, keys, fade) -> switch     nullptr to stay, or the next phase
 //   render(canvas, glyphs)               draws; glyphs is null when there is no font
 // The phase that leaves builds its successor and hands it back from update.
+// Phase holds whichever phase is current; the functions below run its
+// operations whatever it is. Only Game (app.h) calls them.
 #pragma once
 
 #include <memory>
 #include <variant>
 
+#include "canvas.h"
+#include "fade.h"
 #include "game/title_phase.h"
+#include "keys.h"
+
+class GlyphCache;
 
 struct Phase {
   std::variant<TitlePhase> value;
 };
+
+void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade& fade);
+void render_phase(const Phase& phase, Canvas& canvas, GlyphCache* glyphs);

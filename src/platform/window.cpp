@@ -70,7 +70,19 @@ bool Window::poll_key_event(KeyEvent& event) {
         should_close_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) should_close_ = true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            should_close_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            damaged_ = true;
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -85,6 +97,12 @@ bool Window::poll_key_event(KeyEvent& event) {
     }
   }
   return false;
+}
+
+bool Window::take_damage() {
+  const bool damaged = damaged_;
+  damaged_ = false;
+  return damaged;
 }
 
 PixelSize Window::window_size() const {

@@ -37,6 +37,9 @@ class Window {
   // here: Escape and the close button set should_close().
   bool poll_key_event(KeyEvent& event);
   bool should_close() const { return should_close_; }
+  // True once after the window was exposed, shown, restored or resized: what
+  // it showed may be gone and the next frame must be drawn in full.
+  bool take_damage();
 
   PixelSize window_size() const;    // logical size
   PixelSize drawable_size() const;  // framebuffer pixels
@@ -51,6 +54,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool should_close_ = false;
+  bool damaged_ = true;
   bool srgb_requested_ = true;
 };
 

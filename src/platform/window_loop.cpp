@@ -38,8 +38,9 @@ void run_window_loop(Window& window, const LoopSettings& settings, const LoopHan
         handlers.on_update(schedule.update_dt());
         break;
       case LoopStep::Render:
-        handlers.on_render(window.drawable_size(), window.window_size());
-        window.swap();
+        if (handlers.on_render(window.drawable_size(), window.window_size(), window.take_damage())) {
+          window.swap();
+        }
         break;
       case LoopStep::Wait:
         sleep_until(action.wake_at);

@@ -13,8 +13,9 @@
 struct LoopHandlers {
   std::function<void(const KeyEvent& event)> on_key;
   std::function<void(double dt)> on_update;
-  // Draws one frame; the loop swaps the buffers afterwards.
-  std::function<void(PixelSize drawable, PixelSize window)> on_render;
+  // Draws one frame and returns true, or returns false when the window already
+  // shows it (never when `damaged`); the loop swaps the buffers after a drawn frame.
+  std::function<bool(PixelSize drawable, PixelSize window, bool damaged)> on_render;
 };
 
 void run_window_loop(Window& window, const LoopSettings& settings, const LoopHandlers& handlers);

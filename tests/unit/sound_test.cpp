@@ -5,29 +5,17 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "fatal.h"
+#include "scoped_dirs.h"
 
 namespace {
 
 const std::string AUDIO_DIR = std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/audio/";
-
-// Runs `body` as main() would: a fatal error prints its message and exits 1.
-void run_like_main(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    std::exit(1);
-  }
-  std::exit(0);
-}
 
 class SoundTest : public testing::Test {
  protected:
@@ -96,8 +84,8 @@ TEST_F(SoundTest, UsingTheServiceWhileItIsNotRunningStopsTheGame) {
 }
 
 TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
-  const std::filesystem::path dir = testing::TempDir() + "glimmerwell_sound_test";
-  std::filesystem::create_directories(dir);
+  const TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   {
     std::ofstream(dir / "garbage.mp3") << "this is not an mp3 file, not even close.........";
     std::ofstream(dir / "empty.mp3");
@@ -124,9 +112,8 @@ TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
                   start_sound_system(SOUND_CHANNELS);
                   bind_sound(Sound::Riss, path);
                 }),
-                testing::ExitedWithCode(1), "Could not load '\"" + path + "\"': .*" + c.message);
+                testing::ExitedWithCode(1), "Could not load '\"" + regex_quote(path) + "\"': .*" + c.message);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

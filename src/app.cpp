@@ -1,0 +1,68 @@
+#include "app.h"
+
+#include "glyph_cache.h"
+#include "platform/gl_canvas.h"
+#include "platform/window.h"
+#include "platform/window_loop.h"
+#include "sound.h"
+
+App::App()
+    : canvas_(std::make_unique<GlCanvas>()),
+      frames_{FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE),
+              FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE)} {}
+
+App::~App() = default;
+
+namespace {
+
+// Stops the sound system however run() is left, a fatal error included.
+struct SoundSession {
+  explicit SoundSession(int channels) { start_sound_system(channels); }
+  ~SoundSession() {
+    if (sound_system_running()) stop_sound_system();
+  }
+  SoundSession(const SoundSession&) = delete;
+  SoundSession& operator=(const SoundSession&) = delete;
+};
+
+}  // namespace
+
+void App::run(Window& window) {
+  SoundSession sound(SOUND_CHANNELS);
+  glyphs_ = GlyphCache::open(FONT_FILE);  // a missing font is tolerated: no text
+  for (const SoundFile& file : SOUND_FILES) bind_sound(file.sound, file.path);
+  set_music_volume(1.0f);
+  game_.enter(keys_, *canvas_);
+
+  LoopHandlers handlers;
+  handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
+  handlers.on_update = [&](double dt) {
+    update(dt);
+    age_keys(keys_);
+  };
+  handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
+    return render(drawable, window_size, damaged);
+  };
+  run_window_loop(window, LoopSettings{}, handlers);
+}
+
+void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
+
+bool App::render(PixelSize drawable, PixelSize window, bool damaged) {
+  FrameRecord& frame = frames_[1 - shown_];
+  frame.start_frame(window.width, window.height);
+  game_.render(frame, glyphs_.get());
+
+  // Textures are compared by identity: after a switch they may be new ones at old addresses.
+  const bool unchanged = shown_valid_ && !damaged && game_.switches == shown_switches_ &&
+                         frame.same_as(frames_[shown_]);
+  if (unchanged) return false;
+
+  canvas_->begin_frame(drawable.width, drawable.height, window.width, window.height);
+  frame.replay(*canvas_);
+  canvas_->end_frame();
+  shown_ = 1 - shown_;
+  shown_valid_ = true;
+  shown_switches_ = game_.switches;
+  return true;
+}

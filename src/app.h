@@ -1,0 +1,51 @@
+// The application: owns the OpenGL canvas, the font, the Game (game.h) and
+// the key-state map for the whole run, and runs them on the window's event
+// loop with the sound system started. main() builds one App after the window
+// and destroys it before the window. Everything that plays is in Game.
+// Each render event has the game draw a FrameRecord; it reaches OpenGL and
+// the screen only when it differs from the frame already shown.
+#pragma once
+
+#include <memory>
+
+#include "frame_record.h"
+#include "game.h"
+#include "keys.h"
+
+class GlCanvas;
+class GlyphCache;
+class Window;
+struct PixelSize;
+
+inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
+
+class App {
+ public:
+  // Needs the window's OpenGL 3.2 context current.
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Starts the sound system, loads the font and the sounds, enters the first
+  // phase and runs the event loop until the window asks to close; stops the
+  // sound system on the way out.
+  void run(Window& window);
+
+  const Game& game() const { return game_; }
+
+ private:
+  void update(double dt);
+  bool render(PixelSize drawable, PixelSize window, bool damaged);
+
+  // Declared in order of need: destroyed in reverse, textures before the canvas.
+  std::unique_ptr<GlCanvas> canvas_;
+  std::unique_ptr<GlyphCache> glyphs_;  // null: no font, no text
+  Game game_;
+  KeyMap keys_;
+  // The frame being drawn and the one on screen, by turns.
+  FrameRecord frames_[2];
+  int shown_ = 0;                      // index of the frame on screen
+  bool shown_valid_ = false;           // the window shows frames_[shown_]
+  std::uint64_t shown_switches_ = 0;   // game_.switches when it was drawn
+};

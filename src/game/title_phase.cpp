@@ -1,0 +1,60 @@
+#include "game/title_phase.h"
+
+#include "assets_dir.h"
+#include "image.h"
+#include "phase.h"
+
+namespace {
+
+constexpr float BLINK_PERIOD = 1.0f;       // seconds shown, then seconds hidden
+constexpr float EXIT_FADE_DURATION = 1.0f;  // seconds
+constexpr double PRESS_ENTER_X = 200.0;     // top-left corner, window pixels
+constexpr double PRESS_ENTER_Y = 475.0;
+
+std::unique_ptr<Texture> load_texture(Canvas& canvas, const char* file) {
+  return canvas.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
+}
+
+// The phase that follows the title once its fade has finished. The intro does
+// not exist yet: until it does, the title stays on the grey it faded to.
+PhaseSwitch make_title_successor() { return nullptr; }
+
+}  // namespace
+
+void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas) {
+  register_key(keys, start_key, KeyState::Up);
+  reset_fade(fade);
+  title_image.reset();
+  title_image = load_texture(canvas, "title.png");
+  press_enter_image.reset();
+  press_enter_image = load_texture(canvas, "press_enter.png");
+  blink_timer = BLINK_PERIOD;
+  press_enter_visible = true;
+}
+
+PhaseSwitch TitlePhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
+  // Start key: Held counts too, so Enter held into the title starts it at once.
+  const KeyState start = key_state(keys, start_key);
+  if (keys.contains(start_key) && !started && (start == KeyState::Pressed || start == KeyState::Held)) {
+    started = true;
+    start_exit_fade(fade, EXIT_FADE_DURATION);
+  }
+
+  // Blink, at most one toggle per update; it goes on during the fade.
+  blink_timer -= dt;
+  if (blink_timer < 0.0f) {
+    blink_timer += BLINK_PERIOD;
+    press_enter_visible = !press_enter_visible;
+  }
+
+  if (started && !fade.active) return make_title_successor();
+  return nullptr;
+}
+
+void TitlePhase::render(Canvas& canvas, GlyphCache* /*glyphs*/) const {
+  const Transform window_pixels = Transform::identity();
+  if (title_image) canvas.image(window_pixels, *title_image, 0.0, 0.0);
+  if (press_enter_visible && press_enter_image) {
+    canvas.image(window_pixels, *press_enter_image, PRESS_ENTER_X, PRESS_ENTER_Y);
+  }
+}

@@ -1,0 +1,105 @@
+// A recorded frame replays exactly what was drawn, and two frames compare
+// equal only when every call, argument and vertex is the same.
+#include "frame_record.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "recording_canvas.h"
+
+namespace {
+
+// A frame with one of each call; `change` alters one detail of it.
+struct FrameParts {
+  Colour clear{0.314f, 0.314f, 0.314f, 1.0f};
+  double rect_x = 10.0;
+  Vec2 last_vertex{30.0f, 40.0f};
+  std::size_t first_batch = 3;  // vertices in the first batch
+  const Texture* texture = nullptr;
+  std::uint64_t page_version = 1;
+  Transform t = Transform::identity().translated(400, 400);
+};
+
+struct Fixture {
+  RecordingCanvas target;
+  std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
+  std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
+  GlyphAtlasPage page;
+
+  void draw(Canvas& canvas, const FrameParts& parts) {
+    page.version = parts.page_version;
+    canvas.clear(parts.clear);
+    canvas.fill_rect(parts.t, parts.rect_x, 20, 30, 40, {1, 0, 0, 0.5f});
+    canvas.triangle_list(parts.t, {0, 1, 0, 1}, [&](const TriangleSink& sink) {
+      const std::vector<Vec2> all = {{0, 0}, {10, 0}, {0, 10}, {5, 5}, {6, 5}, parts.last_vertex};
+      sink(std::span<const Vec2>(all.data(), parts.first_batch));
+      sink(std::span<const Vec2>(all.data() + parts.first_batch, all.size() - parts.first_batch));
+    });
+    canvas.image(parts.t, parts.texture ? *parts.texture : *texture_a, 200, 475);
+    canvas.glyph(parts.t, page, 1, 2, 3, 4, 5.5, 6.5, {1, 1, 1, 1});
+  }
+};
+
+TEST(FrameRecord, ReplaysTheCallsAsDrawn) {
+  Fixture f;
+  RecordingCanvas direct;
+  f.draw(direct, {});
+  FrameRecord frame(f.target, 800, 800);
+  f.draw(frame, {});
+  frame.replay(f.target);
+  ASSERT_EQ(f.target.calls.size(), direct.calls.size());
+  const auto batches = [](const RecordingCanvas& c) { return c.calls_of<TriangleListCall>()[0]->batches; };
+  EXPECT_EQ(batches(f.target), batches(direct));
+  EXPECT_EQ(f.target.calls_of<RectCall>()[0]->corners[0], direct.calls_of<RectCall>()[0]->corners[0]);
+  EXPECT_EQ(f.target.calls_of<ImageCall>()[0]->x, 600.0);
+  EXPECT_EQ(f.target.calls_of<GlyphCall>()[0]->y, 406.5);
+  EXPECT_EQ(f.target.calls_of<ClearCall>()[0]->colour, FrameParts{}.clear);
+}
+
+TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
+  Fixture f;
+  struct Case {
+    const char* what;
+    std::function<void(FrameParts&)> change;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](FrameParts&) {}, true},
+      {"clear colour", [](FrameParts& p) { p.clear.a = 0.5f; }, false},
+      {"rectangle", [](FrameParts& p) { p.rect_x = 10.001; }, false},
+      {"one vertex", [](FrameParts& p) { p.last_vertex.y = 40.5f; }, false},
+      {"batch split", [](FrameParts& p) { p.first_batch = 6; }, false},
+      {"texture", [&](FrameParts& p) { p.texture = f.texture_b.get(); }, false},
+      {"glyph page grew", [](FrameParts& p) { p.page_version = 2; }, false},
+      {"transform", [](FrameParts& p) { p.t = p.t.scaled(1.0, 1.0000001); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameRecord shown(f.target, 800, 800);
+    f.draw(shown, {});
+    FrameParts parts;
+    c.change(parts);
+    FrameRecord next(f.target, 800, 800);
+    f.draw(next, parts);
+    EXPECT_EQ(next.same_as(shown), c.same);
+  }
+}
+
+TEST(FrameRecord, StartingAFrameForgetsTheLastOne) {
+  Fixture f;
+  FrameRecord a(f.target, 800, 800);
+  FrameRecord b(f.target, 800, 800);
+  f.draw(a, {});
+  f.draw(a, {});
+  a.start_frame(800, 800);
+  f.draw(a, {});
+  f.draw(b, {});
+  EXPECT_TRUE(a.same_as(b));
+  b.start_frame(800, 600);
+  a.start_frame(800, 800);
+  EXPECT_FALSE(a.same_as(b));  // a different view size
+}
+
+}  // namespace
