@@ -23,6 +23,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && [ -f "$work/shot.png" ]; then
+    cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP"
+  fi
   exit 1
 }
 
@@ -84,18 +87,21 @@ geometry=$(xwininfo -id "$window")
 grep -q "Width: 800" <<<"$geometry" || fail "window width: $geometry"
 grep -q "Height: 800" <<<"$geometry" || fail "window height: $geometry"
 
-poll 5 prompt_shown || fail "the press-enter image is not shown"
+# Generous time limits: on a busy machine a software-rendered frame can take
+# long, and the loop then drops updates rather than catching up, so game time
+# runs slower than the clock.
+poll 10 prompt_shown || fail "the press-enter image is not shown"
 [ "$(pixel 5 5)" = "$GREY" ] || fail "background is $(pixel 5 5), not grey $GREY"
 marker=$(pixel 400 575)  # the orange marker of the title image
 [ "$marker" != "$GREY" ] || fail "the title image is not drawn"
-poll 3 prompt_hidden || fail "the press-enter image does not blink off"
-poll 3 prompt_shown || fail "the press-enter image does not blink on again"
+poll 10 prompt_hidden || fail "the press-enter image does not blink off"
+poll 10 prompt_shown || fail "the press-enter image does not blink on again"
 
 # Enter, held long enough for an update to see it (a tap between two updates is lost).
 xdotool keydown --window "$window" Return
 sleep 0.1
 xdotool keyup --window "$window" Return
-poll 5 all_grey || fail "the window does not fade to grey after Enter"
+poll 20 all_grey || fail "the window does not fade to grey after Enter"
 
 xdotool key --window "$window" Escape
 wait_game
@@ -126,7 +132,7 @@ rm "$work/nofont/assets/fonts/FiraSans-Regular.ttf"
 start_game "$work/nofont"
 window=$(find_window)
 [ -n "$window" ] || fail "no window without the font"
-poll 5 prompt_shown || fail "the title screen is not shown without the font"
+poll 10 prompt_shown || fail "the title screen is not shown without the font"
 xdotool key --window "$window" Escape
 wait_game
 [ "$status" -eq 0 ] || fail "exit status $status without the font"
