@@ -11,6 +11,8 @@
 #include "tile_set.h"
 
 inline constexpr float LOOKAHEAD_FACTOR = 1.5f;  // candidates while lambda < 1.5 dt
+// A scan lists at most this many boundaries per axis after the first one,
+// wherever they lie: p is never wrapped, so the player may be far from p = 0.
 inline constexpr std::int32_t BOUNDARY_LIMIT = 99;
 inline constexpr float CONTACT_BACKOFF = 0.001f;  // seconds short of the boundary
 

@@ -1,0 +1,169 @@
+// The collision resolver: landings, walls, corners, the look-ahead, the inner
+// and outer edges, far-travelled positions and a NaN coordinate.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "player/player_collision.h"
+
+namespace {
+
+constexpr float DT = 1.0f / 120.0f;
+constexpr float NEAR = 1e-5f;
+
+struct Cell {
+  std::size_t r_idx;
+  std::size_t p_idx;
+  TileType type;
+};
+
+TileSet layer(std::size_t num_r, std::size_t num_p, const std::vector<Cell>& cells) {
+  TileSet tiles = TileSet::with_size(num_r, num_p);
+  for (const Cell& c : cells) tiles.set_tile_type(c.r_idx, c.p_idx, c.type);
+  return tiles;
+}
+
+// Runs `body` as main() would: a fatal error prints its one message and exits 1.
+template <typename Body>
+void run_as_main(const Body& body) {
+  try {
+    body();
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::fflush(stderr);
+    _exit(1);
+  }
+  _exit(0);
+}
+
+struct MoveCase {
+  const char* name;
+  Vec2 position;
+  Vec2 velocity;
+  std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
+  Vec2 end_position;
+  Vec2 end_velocity;
+  std::vector<TileContact> contacts;
+};
+
+const MoveCase MOVE_CASES[] = {
+    {"landing stops 0.01 above the floor", {5.05f, 3.5f}, {-10.0f, 0.0f},
+     {{4, 3, TileType::Ground}}, {5.01f, 3.5f}, {0.0f, 0.0f},
+     {{4, 3, TileType::Ground}}},
+    {"a wall stops the run", {7.5f, 9.99f}, {0.0f, 7.5f},
+     {{7, 10, TileType::Ground}}, {7.5f, 9.9925f}, {0.0f, 0.0f},
+     {{7, 10, TileType::Ground}}},
+    {"exactly on a boundary backs off", {5.0f, 3.5f}, {-10.0f, 0.0f},
+     {{4, 3, TileType::Ground}}, {5.01f, 3.5f}, {0.0f, 0.0f},
+     {{4, 3, TileType::Ground}}},
+    {"landing while running moves p by lambda + dt", {5.05f, 3.5f}, {-10.0f, 7.5f},
+     {{4, 3, TileType::Ground}}, {5.01f, 3.5f + (0.005f + DT) * 7.5f}, {0.0f, 7.5f},
+     {{4, 3, TileType::Ground}}},
+    {"deadly tiles block too", {7.5f, 9.99f}, {0.0f, 7.5f},
+     {{7, 10, TileType::Deadly}}, {7.5f, 9.9925f}, {0.0f, 0.0f},
+     {{7, 10, TileType::Deadly}}},
+    {"a crossing beyond 1.5 dt is not listed", {7.5f, 9.9f}, {0.0f, 7.5f},
+     {{7, 10, TileType::Ground}}, {7.5f, 9.9f + DT * 7.5f}, {0.0f, 7.5f}, {}},
+    {"empty cells are passed over", {5.05f, 3.5f}, {-10.0f, 0.0f}, {},
+     {5.05f - DT * 10.0f, 3.5f}, {-10.0f, 0.0f}, {}},
+    {"nothing beyond the outer edge", {31.95f, 3.5f}, {15.0f, 0.0f}, {},
+     {31.95f + DT * 15.0f, 3.5f}, {15.0f, 0.0f}, {}},
+    {"inward through r = 0 meets ring 0", {0.005f, 3.5f}, {-10.0f, 0.0f},
+     {{0, 3, TileType::Ground}}, {0.01f, 3.5f}, {0.0f, 0.0f},
+     {{0, 3, TileType::Ground}}},
+    {"leftward through p = 0 meets the last cell", {7.5f, 0.01f}, {0.0f, -7.5f},
+     {{7, 19, TileType::Ground}}, {7.5f, 0.0075f}, {0.0f, 0.0f},
+     {{7, 19, TileType::Ground}}},
+};
+
+class MoveTest : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveTest, EndsWhereTheRulesSay) {
+  const MoveCase& c = GetParam();
+  const TileSet tiles = layer(32, 20, c.cells);
+  std::vector<TileContact> contacts;
+  const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
+  EXPECT_NEAR(m.position.x, c.end_position.x, NEAR);
+  EXPECT_NEAR(m.position.y, c.end_position.y, NEAR);
+  EXPECT_EQ(m.velocity, c.end_velocity);
+  EXPECT_EQ(contacts, c.contacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES),
+                         [](const testing::TestParamInfo<MoveCase>& case_info) {
+                           std::string name;
+                           for (const char* s = case_info.param.name; *s; ++s)
+                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                           return name;
+                         });
+
+TEST(Collision, ContactsFollowWhatTheSupportTestFound) {
+  const TileSet tiles = layer(32, 20, {{4, 3, TileType::Ground}});
+  std::vector<TileContact> contacts{{4, 2, TileType::Checkpoint}};
+  resolve_collisions({5.05f, 3.5f}, {-10.0f, 0.0f}, DT, tiles, contacts);
+  const std::vector<TileContact> expected{{4, 2, TileType::Checkpoint}, {4, 3, TileType::Ground}};
+  EXPECT_EQ(contacts, expected);
+}
+
+// Both crossings come at lambda = 1/128 s, at the corner (5, 10): the ring
+// crossing is tried first, so the floor stops the player before the wall does.
+TEST(Collision, AtACornerTheRingCrossingIsTriedFirst) {
+  const TileSet tiles = layer(32, 20, {{4, 10, TileType::Ground}, {5, 10, TileType::Deadly}});
+  std::vector<TileContact> contacts;
+  const Motion m = resolve_collisions({5.0625f, 9.9375f}, {-8.0f, 8.0f}, DT, tiles, contacts);
+  ASSERT_FALSE(contacts.empty());
+  EXPECT_EQ(contacts.front(), (TileContact{4, 10, TileType::Ground}));
+  EXPECT_EQ(m.velocity.x, 0.0f);
+}
+
+// A player runs toward a wall in cell 5 of a 20-cell layer, starting laps
+// away from p = 0 in either direction: the wall stops it all the same.
+class FarFromOriginTest : public testing::TestWithParam<int> {};
+
+TEST_P(FarFromOriginTest, AWallStillStopsTheRun) {
+  const int laps = GetParam();
+  const TileSet tiles = layer(32, 20, {{7, 5, TileType::Ground}});
+  const float wall = 20.0f * static_cast<float>(laps) + 5.0f;
+  Vec2 position{7.5f, wall - 0.1f};
+  std::vector<TileContact> contacts;
+  for (int update = 0; update < 12; ++update) {
+    position = resolve_collisions(position, {0.0f, 7.5f}, DT, tiles, contacts).position;
+  }
+  EXPECT_LT(position.y, wall);
+  ASSERT_FALSE(contacts.empty());
+  EXPECT_EQ(contacts.front(), (TileContact{7, 5, TileType::Ground}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Collision, FarFromOriginTest, testing::Values(0, 6, -6),
+                         [](const testing::TestParamInfo<int>& laps_info) {
+                           return (laps_info.param < 0 ? "minus_" : "plus_") +
+                                  std::to_string(std::abs(laps_info.param)) + "_laps";
+                         });
+
+TEST(Collision, AFloorBeyondRing99StillHolds) {
+  const TileSet tiles = layer(150, 20, {{120, 3, TileType::Ground}});
+  std::vector<TileContact> contacts;
+  const Motion m = resolve_collisions({121.05f, 3.5f}, {-10.0f, 0.0f}, DT, tiles, contacts);
+  EXPECT_NEAR(m.position.x, 121.01f, 1e-4f);
+  EXPECT_EQ(contacts, (std::vector<TileContact>{{120, 3, TileType::Ground}}));
+}
+
+TEST(CollisionDeathTest, NanCoordinateStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const TileSet tiles = layer(32, 20, {});
+  EXPECT_EXIT(run_as_main([&] {
+                std::vector<TileContact> contacts;
+                resolve_collisions({std::numeric_limits<float>::quiet_NaN(), 3.5f},
+                                   {-10.0f, 0.0f}, DT, tiles, contacts);
+              }),
+              testing::ExitedWithCode(1), "^assertion failed: lambda >= 0\\.0\n$");
+}
+
+}  // namespace
