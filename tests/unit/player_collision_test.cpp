@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ const MoveCase MOVE_CASES[] = {
      {{7, 19, TileType::Ground}}, {7.5f, 0.0075f}, {0.0f, 0.0f},
      {{7, 19, TileType::Ground}}},
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MoveTest : public testing::TestWithParam<MoveCase> {};
 

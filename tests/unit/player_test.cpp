@@ -109,7 +109,7 @@ TEST_F(PlayerTest, HoldingThroughALandingNeitherJumpsNorSoundsAgain) {
   EXPECT_EQ(plays(), 1);
 
   up(KEY_SPACE);
-  step();
+  steps(2);  // Released, then Up: only an update that sees it Up re-arms the jump
   down(KEY_SPACE);
   step();
   EXPECT_EQ(player.velocity.x, SETTINGS.jump_speed);
@@ -146,7 +146,7 @@ TEST_F(PlayerTest, TheInnermostRingAlwaysCarries) {
 }
 
 struct SupportCase {
-  float height;  // of the feet above the top of ring 4
+  float height;  // of the feet above the floor, a tile in ring 0
   TileType below;
   bool supported;
 };
@@ -156,8 +156,8 @@ class SupportTest : public PlayerTest, public testing::WithParamInterface<Suppor
 TEST_P(SupportTest, OnlyGroundAndCheckpointsWithinTheTolerance) {
   const SupportCase& c = GetParam();
   tiles = TileSet::with_size(32, 20);
-  tiles.set_tile_type(4, 7, c.below);
-  player = Player({5.0f + c.height, 7.5f}, SETTINGS);
+  tiles.set_tile_type(0, 7, c.below);
+  player = Player({1.0f + c.height, 7.5f}, SETTINGS);
   step();
   EXPECT_EQ(player.supported, c.supported);
 }
