@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <span>
 #include <vector>
 
 #include "player/player_ghosts.h"
+#include "recording_canvas.h"
 #include "tile.h"
 
 namespace {
@@ -54,69 +52,59 @@ TEST_P(TrailTest, ShowsTheLast51PointsOldestGhostFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Ghosts, TrailTest, testing::Values(0, 1, 30, 49, 50, 51, 120));
 
-// Keeps the triangle lists it is handed; nothing else is drawn by a marker.
-class TriangleCanvas : public Canvas {
- public:
-  struct List {
-    Transform t;
-    Colour colour;
-    std::vector<Vec2> vertices;
-  };
-  std::vector<List> lists;
+// The one triangle list a marker draws, in window pixels.
+std::vector<Vec2> marker_vertices(const RecordingCanvas& canvas, Colour colour) {
+  const auto lists = canvas.calls_of<TriangleListCall>();
+  EXPECT_EQ(canvas.calls.size(), 1u);
+  if (lists.size() != 1) return {};
+  EXPECT_EQ(lists[0]->colour, colour);
+  std::vector<Vec2> vertices;
+  for (const auto& batch : lists[0]->batches) vertices.insert(vertices.end(), batch.begin(), batch.end());
+  return vertices;
+}
 
-  double view_width() const override { return 800.0; }
-  double view_height() const override { return 800.0; }
-  void clear(Colour) override { ADD_FAILURE() << "clear"; }
-  void fill_rect(const Transform&, double, double, double, double, Colour) override {
-    ADD_FAILURE() << "fill_rect";
-  }
-  void triangle_list(const Transform& t, Colour colour,
-                     const std::function<void(const TriangleSink&)>& fill) override {
-    List list{t, colour, {}};
-    fill([&](std::span<const Vec2> batch) {
-      list.vertices.insert(list.vertices.end(), batch.begin(), batch.end());
-    });
-    lists.push_back(list);
-  }
-  void image(const Transform&, const Texture&, double, double) override { ADD_FAILURE() << "image"; }
-  void glyph(const Transform&, const GlyphAtlasPage&, int, int, int, int, double, double,
-             Colour) override {
-    ADD_FAILURE() << "glyph";
-  }
-  std::unique_ptr<Texture> make_texture(const Image&) override { return nullptr; }
-};
-
-void expect_corners(const TriangleCanvas& canvas, const std::vector<Vec2>& corners) {
-  ASSERT_EQ(canvas.lists.size(), 1u);
-  const std::vector<Vec2>& v = canvas.lists[0].vertices;
-  ASSERT_EQ(v.size(), corners.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
+void expect_corners(const std::vector<Vec2>& vertices, const std::vector<Vec2>& corners) {
+  ASSERT_EQ(vertices.size(), corners.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_NEAR(v[i].x, corners[i].x, 1e-6f);
-    EXPECT_NEAR(v[i].y, corners[i].y, 1e-6f);
+    EXPECT_NEAR(vertices[i].x, corners[i].x, 1e-6f);
+    EXPECT_NEAR(vertices[i].y, corners[i].y, 1e-6f);
   }
 }
 
 constexpr Colour HALF_ORANGE{1.0f, 0.62f, 0.06f, 0.5f};
 
-TEST(Marker, PolarPointsOutwardFromTheCentre) {
-  const Transform t = Transform::identity().translated(400, 400).scaled(800, 800);
-  TriangleCanvas canvas;
-  draw_polar_marker(canvas, 1.0f, 0.0f, HALF_ORANGE, t);
-  expect_corners(canvas, {{1.0f, 0.0f}, {1.015f, 0.01f}, {1.015f, -0.01f}});
-  EXPECT_EQ(canvas.lists[0].colour, HALF_ORANGE);
-  EXPECT_EQ(canvas.lists[0].t, t);
+struct PolarCase {
+  float radius;
+  float angle;
+  std::vector<Vec2> corners;  // apex, then the base corners
+};
 
-  TriangleCanvas quarter;
-  draw_polar_marker(quarter, 1.0f, PI_F / 2.0f, HALF_ORANGE, t);
-  expect_corners(quarter, {{0.0f, 1.0f}, {-0.01f, 1.015f}, {0.01f, 1.015f}});
+TEST(Marker, PolarPointsOutwardFromTheCentre) {
+  const PolarCase cases[] = {
+      {1.0f, 0.0f, {{1.0f, 0.0f}, {1.015f, 0.01f}, {1.015f, -0.01f}}},
+      {1.0f, PI_F / 2.0f, {{0.0f, 1.0f}, {-0.01f, 1.015f}, {0.01f, 1.015f}}},
+  };
+  for (const PolarCase& c : cases) {
+    SCOPED_TRACE(c.angle);
+    RecordingCanvas canvas;
+    draw_polar_marker(canvas, c.radius, c.angle, HALF_ORANGE, Transform::identity());
+    expect_corners(marker_vertices(canvas, HALF_ORANGE), c.corners);
+  }
 }
 
 TEST(Marker, FlatPointsDown) {
-  TriangleCanvas canvas;
+  RecordingCanvas canvas;
   draw_flat_marker(canvas, 0.0f, 0.0f, HALF_ORANGE, Transform::identity());
-  expect_corners(canvas, {{0.0f, 0.0f}, {0.01f, -0.015f}, {-0.01f, -0.015f}});
-  EXPECT_EQ(canvas.lists[0].colour, HALF_ORANGE);
+  expect_corners(marker_vertices(canvas, HALF_ORANGE),
+                 {{0.0f, 0.0f}, {0.01f, -0.015f}, {-0.01f, -0.015f}});
+}
+
+TEST(Marker, DrawnUnderTheGivenTransform) {
+  const Transform window_units = Transform::identity().translated(400, 400).scaled(800, 800);
+  RecordingCanvas canvas;
+  draw_flat_marker(canvas, 0.0f, 0.0f, MARKER_COLOUR, window_units);
+  expect_corners(marker_vertices(canvas, MARKER_COLOUR), {{400, 400}, {408, 388}, {392, 388}});
 }
 
 }  // namespace
