@@ -17,13 +17,13 @@ std::int32_t floor_index(float x) {
   return static_cast<std::int32_t>(f);
 }
 
-// A cell index, which may have run past the layer, folded into 0 … num_p − 1.
+// A cell index, which may have run past the layer, folded into 0 .. num_p - 1.
 std::int32_t wrap_p(std::int64_t p_idx, std::int64_t num_p) {
   const std::int64_t wrapped = p_idx % num_p;
   return static_cast<std::int32_t>(wrapped < 0 ? wrapped + num_p : wrapped);
 }
 
-// A ring index held to 0 … num_r; num_r stands for everything beyond the outer edge.
+// A ring index held to 0 .. num_r; num_r stands for everything beyond the outer edge.
 std::int32_t clamp_r(std::int64_t r_idx, std::int64_t num_r) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(r_idx, 0, num_r));
 }

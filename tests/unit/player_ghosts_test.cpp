@@ -21,7 +21,7 @@ std::vector<Drawn> draw(const PlayerGhosts& ghosts) {
   return drawn;
 }
 
-// After k pushes of (1, -1), (2, -2), …: the trail shows the last 51 points of
+// After k pushes of (1, -1), (2, -2), ...: the trail shows the last 51 points of
 // 51 start points followed by the pushed ones; the newest is the marker, drawn
 // first and opaque, then the other 50 oldest first, fading in as (i / 51)^4.
 class TrailTest : public testing::TestWithParam<int> {};
