@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,10 @@ struct SupportCase {
   bool supported;
 };
 
+void PrintTo(const SupportCase& c, std::ostream* os) {
+  *os << c.height << " above tile type " << static_cast<int>(c.below);
+}
+
 class SupportTest : public PlayerTest, public testing::WithParamInterface<SupportCase> {};
 
 TEST_P(SupportTest, OnlyGroundAndCheckpointsWithinTheTolerance) {
@@ -173,6 +178,10 @@ struct StandingCase {
   TileType below;
   PlayerEvent event;
 };
+
+void PrintTo(const StandingCase& c, std::ostream* os) {
+  *os << "on tile type " << static_cast<int>(c.below);
+}
 
 class StandingTest : public PlayerTest, public testing::WithParamInterface<StandingCase> {};
 
