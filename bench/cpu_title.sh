@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Whole-process CPU time of the title screen under Xvfb, side by side with the
+# floor (bench/floor/floor_loop: an SDL2 + OpenGL window cleared and swapped at
+# 60 frames a second and nothing else), and the time from process start to the
+# game's first frame on screen. Prints the figures; exits 1 only if something
+# could not be measured.
+# Usage: bench/cpu_title.sh [build dir] [source dir]
+#   the build dir must hold the glimmerwell and floor_loop targets.
+set -euo pipefail
+
+source_dir=$(realpath "${2:-$(dirname "$0")/..}")
+build_dir=$(realpath "${1:-$source_dir/out/test}")
+game="$build_dir/glimmerwell"
+floor="$build_dir/floor_loop"
+[ -x "$game" ] && [ -x "$floor" ] || { echo "build glimmerwell and floor_loop in $build_dir first" >&2; exit 1; }
+
+WARM_UP=2       # seconds before measuring
+MEASURE=10      # seconds measured
+ROUNDS=2        # alternating floor / title measurements
+STARTS=5        # process starts timed to the first frame
+
+work=$(mktemp -d /tmp/glimmerwell-bench.XXXXXX)
+xvfb_pid=""
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+ticks_per_second=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# Starts "$@" from the source dir, waits for its window named $title, lets it
+# settle, and prints its CPU seconds per second over MEASURE seconds.
+measure() {
+  local title=$1
+  shift
+  (cd "$source_dir" && exec "$@" >/dev/null 2>&1) &
+  pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
+  sleep "$WARM_UP"
+  local before after
+  before=$(cpu_ticks "$pid")
+  sleep "$MEASURE"
+  after=$(cpu_ticks "$pid")
+  xdotool key --window "$window" Escape
+  wait "$pid" || true
+  pid=""
+  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$MEASURE" 'BEGIN { printf "%.4f", t / hz / s }'
+}
+
+floor_sum=0
+title_sum=0
+for round in $(seq "$ROUNDS"); do
+  f=$(measure "Glimmerwell floor" "$floor")
+  t=$(measure "Glimmerwell" "$game")
+  echo "round $round: floor $f s/s, title $t s/s"
+  floor_sum=$(awk -v a="$floor_sum" -v b="$f" 'BEGIN { print a + b }')
+  title_sum=$(awk -v a="$title_sum" -v b="$t" 'BEGIN { print a + b }')
+done
+awk -v f="$floor_sum" -v t="$title_sum" -v n="$ROUNDS" 'BEGIN {
+  printf "CPU per second of wall time, mean of %d rounds of %ds: floor %.4f, title %.4f, ratio %.2f\n",
+         n, '"$MEASURE"', f / n, t / n, (f > 0 ? t / f : 0) }'
+
+# Start to first frame: both programs write the wall-clock time of their first
+# swap when GLIMMERWELL_FIRST_FRAME_FILE asks for it.
+first_frame_ms() {
+  local title=$1
+  shift
+  local times=() run start window
+  for run in $(seq "$STARTS"); do
+    rm -f "$work/first_frame"
+    start=$(date +%s%N)
+    (cd "$source_dir" && GLIMMERWELL_FIRST_FRAME_FILE="$work/first_frame" exec "$@" >/dev/null 2>&1) &
+    pid=$!
+    for _ in $(seq 200); do [ -s "$work/first_frame" ] && break; sleep 0.02; done
+    [ -s "$work/first_frame" ] || { echo "no first frame from $1" >&2; exit 1; }
+    times+=($(( ($(cat "$work/first_frame") - start) / 1000000 )))
+    window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
+    xdotool key --window "$window" Escape
+    wait "$pid" || true
+    pid=""
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+  echo "$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')(median $median)"
+}
+echo "start to first frame, ms: floor $(first_frame_ms "Glimmerwell floor" "$floor")"
+echo "start to first frame, ms: title $(first_frame_ms "Glimmerwell" "$game")"

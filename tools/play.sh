@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it. Run from anywhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/deps.sh"
+cmake -S "$root" -B "$root/out/play" -DCMAKE_BUILD_TYPE=Release -DGLIMMERWELL_TESTS=OFF >/dev/null
+cmake --build "$root/out/play" --target glimmerwell -j "$(nproc)" >/dev/null
+# The game reads its sounds and font relative to the working directory.
+cd "$root"
+exec "$root/out/play/glimmerwell"
