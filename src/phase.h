@@ -3,9 +3,10 @@
 //   enter(keys, fade, canvas)            loads its textures through `canvas`, registers keys
 //   update(dt, keys, fade) -> switch     nullptr to stay, or the next phase
 //   render(canvas, glyphs)               draws; glyphs is null when there is no font
-// The phase that leaves builds its successor and hands it back from update.
+// The phase that leaves builds its successor and hands it back from update:
+// title -> intro -> levels -> end -> title.
 // Phase holds whichever phase is current; the functions below run its
-// operations whatever it is. Only Game (app.h) calls them.
+// operations whatever it is. Only Game (game.h) calls them.
 #pragma once
 
 #include <memory>
@@ -13,13 +14,16 @@
 
 #include "canvas.h"
 #include "fade.h"
+#include "game/end_phase.h"
+#include "game/intro_phase.h"
+#include "game/levels_phase.h"
 #include "game/title_phase.h"
 #include "keys.h"
 
 class GlyphCache;
 
 struct Phase {
-  std::variant<TitlePhase> value;
+  std::variant<TitlePhase, IntroPhase, LevelsPhase, EndPhase> value;
 };
 
 void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, Canvas& canvas);

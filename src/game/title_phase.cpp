@@ -15,10 +15,6 @@ std::unique_ptr<Texture> load_texture(Canvas& canvas, const char* file) {
   return canvas.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
 }
 
-// The phase that follows the title once its fade has finished. The intro does
-// not exist yet: until it does, the title stays on the grey it faded to.
-PhaseSwitch make_title_successor() { return nullptr; }
-
 }  // namespace
 
 void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas) {
@@ -47,7 +43,7 @@ PhaseSwitch TitlePhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
     press_enter_visible = !press_enter_visible;
   }
 
-  if (started && !fade.active) return make_title_successor();
+  if (started && !fade.active) return std::make_unique<Phase>(Phase{IntroPhase()});
   return nullptr;
 }
 

@@ -77,7 +77,11 @@ poll() {
 }
 prompt_shown() { [ "$(colours_in $PROMPT_AREA)" -gt 1 ]; }
 prompt_hidden() { [ "$(colours_in $PROMPT_AREA)" -eq 1 ] && [ "$(pixel 400 500)" = "$GREY" ]; }
-all_grey() { [ "$(colours_in 800x800+0+0)" -eq 1 ] && [ "$(pixel 400 400)" = "$GREY" ]; }
+# Grey but for the intro's marker, which falls down the middle column.
+grey_but_marker() {
+  [ "$(colours_in 380x800+0+0)" -eq 1 ] && [ "$(colours_in 380x800+420+0)" -eq 1 ] &&
+    [ "$(pixel 5 5)" = "$GREY" ]
+}
 
 # --- The title screen, from the source tree ---------------------------------
 start_game "$source_dir"
@@ -101,7 +105,7 @@ poll 10 prompt_shown || fail "the press-enter image does not blink on again"
 xdotool keydown --window "$window" Return
 sleep 0.1
 xdotool keyup --window "$window" Return
-poll 20 all_grey || fail "the window does not fade to grey after Enter"
+poll 20 grey_but_marker || fail "the window does not fade to grey after Enter"
 
 xdotool key --window "$window" Escape
 wait_game

@@ -94,7 +94,7 @@ TEST_F(TitleScreen, ThePromptTogglesAtMostOncePerUpdate) {
   EXPECT_TRUE(press_enter_shown());
 }
 
-TEST_F(TitleScreen, ReturnStartsAOneSecondFadeToGreyAndTheGreyScreenStays) {
+TEST_F(TitleScreen, ReturnStartsAOneSecondFadeToGreyThenTheIntro) {
   press(KEY_RETURN);
   step();
   EXPECT_TRUE(title().started);
@@ -107,11 +107,11 @@ TEST_F(TitleScreen, ReturnStartsAOneSecondFadeToGreyAndTheGreyScreenStays) {
   step();
   EXPECT_FALSE(game.fade.active);
   EXPECT_EQ(game.fade.colour, FADE_GREY);
-  // Nothing follows the title yet: it stays, under opaque grey.
-  step(DT, 240);
   EXPECT_TRUE(std::holds_alternative<TitlePhase>(game.phase->value));
-  const std::vector<CanvasCall> calls = frame();
-  EXPECT_EQ(std::get<RectCall>(calls.back()).colour, FADE_GREY);
+  // The next update hands over; the intro clears the grey at once.
+  step();
+  EXPECT_TRUE(std::holds_alternative<IntroPhase>(game.phase->value));
+  EXPECT_EQ(game.fade.colour, (Colour{0, 0, 0, 0}));
 }
 
 TEST_F(TitleScreen, EnterHeldIntoTheTitleStartsItAtOnce) {

@@ -1,0 +1,63 @@
+#include "game/end_phase.h"
+
+#include "assets_dir.h"
+#include "game/intro_phase.h"
+#include "image.h"
+#include "phase.h"
+#include "text.h"
+
+void EndPhase::enter(KeyMap&, ScreenFade&, Canvas& canvas) {
+  const auto path = find_assets_dir() / "textures" / "heart.png";
+  heart_image.reset();
+  heart_image = canvas.make_texture(load_png(path.string()));
+}
+
+PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {
+  if (flashing) {
+    // Each step starts once the previous one is over, from whatever colour the
+    // overlay holds (opaque grey on arrival).
+    if (!fade.active) {
+      if (flash_step < FLASH_COLOURS.size()) {
+        start_fade(fade, FLASH_COLOURS[flash_step], FLASH_STEP_TIME);
+        ++flash_step;
+      } else {
+        flashing = false;
+      }
+    }
+  } else {
+    if (!finished) {
+      entry_timer += dt;
+      if (entry_timer > ENTRY_TIME) {
+        entry_timer -= ENTRY_TIME;  // the remainder carries, so entries never drift
+        ++entry_index;
+        if (entry_index == entries.size()) {
+          finished = true;
+          start_exit_fade(fade, END_FADE_TIME);
+        }
+      }
+    }
+    marker_position = {marker_position.x + marker_velocity.x * dt,
+                       marker_position.y + marker_velocity.y * dt};
+    ghosts.push(marker_position);
+  }
+
+  if (finished && !fade.active) return std::make_unique<Phase>(Phase{TitlePhase()});
+  return nullptr;
+}
+
+void EndPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
+  const Transform base = Transform::identity();
+  const double cx = canvas.view_width() / 2.0, cy = canvas.view_height() / 2.0;
+  if (heart_image) {
+    canvas.image(base, *heart_image, cx - heart_image->width() / 2.0,
+                 cy - heart_image->height() / 2.0);
+  }
+  if (!finished && glyphs) {
+    draw_text_lines(canvas, *glyphs, entries[entry_index], END_TEXT_POINTS, TextAnchor::Centre,
+                    END_TEXT_X, END_TEXT_BASELINE, END_LINE_ADVANCE, base);
+  }
+  const Transform units = window_units(canvas);
+  ghosts.draw_trail([&](Vec2 point, Colour colour) {
+    draw_polar_marker(canvas, point.x, point.y, colour, units);
+  });
+}

@@ -1,0 +1,130 @@
+#include "game/levels_phase.h"
+
+#include "game/end_phase.h"
+#include "phase.h"
+#include "sound.h"
+#include "text.h"
+
+namespace {
+
+std::vector<std::string> level_column(const char* LevelTexts::*field) {
+  std::vector<std::string> out;
+  for (const LevelTexts& level : LEVELS) out.emplace_back(level.*field);
+  return out;
+}
+
+// The four tile passes, back to front.
+struct TilePass {
+  TileType type;
+  Colour colour;
+};
+constexpr std::array<TilePass, 4> TILE_PASSES{{
+    {TileType::Ground, GROUND_COLOUR},
+    {TileType::Deadly, DEADLY_COLOUR},
+    {TileType::Goal, GOAL_COLOUR},
+    {TileType::Checkpoint, CHECKPOINT_COLOUR},
+}};
+
+}  // namespace
+
+PlayerSettings level_player_settings() { return PlayerSettings{}; }
+
+LevelsPhase::LevelsPhase()
+    : level_files(level_column(&LevelTexts::file)),
+      captions(level_column(&LevelTexts::caption)),
+      tutorials(level_column(&LevelTexts::tutorial)),
+      collection(CollectionConfig{level_files, LEVEL_DEPTH_RADII}),
+      player(START_POSITION, level_player_settings()) {}
+
+void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
+  reset_fade(fade);
+  caption = captions[level];
+  tutorial = tutorials[level];
+  register_key(keys, player.settings.key_left, KeyState::Up);
+  register_key(keys, player.settings.key_right, KeyState::Up);
+  register_key(keys, player.settings.key_jump, KeyState::Up);
+}
+
+PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
+  collection.update(dt);
+  const PlayerEvent event = player.update(dt, keys, collection.current());
+  ghosts.push(player.position);
+
+  switch (event.kind) {
+    case PlayerEventKind::NoEvent:
+      break;
+    case PlayerEventKind::CheckpointReached: {
+      const CheckpointCell cell{event.r_idx, event.p_idx};
+      if (!(checkpoint_set && checkpoint == cell)) {
+        checkpoint_set = true;
+        checkpoint = cell;
+        play_sound(Sound::Chiuss, Repeat::Times(0), 1.0f);
+      }
+      break;
+    }
+    case PlayerEventKind::Died:
+      respawn();
+      play_sound(Sound::Cuack, Repeat::Times(0), 1.0f);
+      break;
+    case PlayerEventKind::GoalReached:
+      ++level;
+      checkpoint_set = false;
+      checkpoint = {};
+      if (level >= level_files.size()) {
+        finished = true;
+        start_exit_fade(fade, LEVELS_EXIT_FADE_TIME);
+      } else {
+        collection.start_zoom();
+        caption = captions[level];
+        tutorial = tutorials[level];
+      }
+      respawn();
+      play_sound(Sound::Zoom, Repeat::Times(0), 1.0f);
+      break;
+  }
+
+  if (collection.zooming) return nullptr;
+  if (finished && !fade.active) return std::make_unique<Phase>(Phase{EndPhase()});
+  return nullptr;
+}
+
+void LevelsPhase::respawn() {
+  if (checkpoint_set) {
+    player.respawn_at({static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.x,
+                       static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.y});
+  } else {
+    player.respawn_at(START_POSITION);
+  }
+}
+
+Transform LevelsPhase::level_transform(const Canvas& canvas) const {
+  const double w = canvas.view_width(), h = canvas.view_height();
+  const float num_p = static_cast<float>(collection.current().num_p());
+  const float theta = -(player.position.y * 6.2831855f / num_p + 1.5707964f);
+  return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
+}
+
+void LevelsPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
+  const Transform camera = level_transform(canvas);
+
+  for (const TilePass& pass : TILE_PASSES) {
+    canvas.triangle_list(Transform::identity(), pass.colour, [&](const TriangleSink& sink) {
+      for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
+        collection.slot_at(depth).draw_tiles(pass.type, camera, sink);
+      }
+    });
+  }
+
+  const TileSet& layer = collection.current();
+  ghosts.draw_trail([&](Vec2 point, Colour colour) {
+    draw_polar_marker(canvas, layer.radius_at(point.x), layer.angle_at(point.y), colour, camera);
+  });
+
+  if (glyphs) {
+    const Transform base = Transform::identity();
+    draw_text_lines(canvas, *glyphs, caption, CAPTION_POINTS, TextAnchor::Left, CAPTION_X,
+                    CAPTION_BASELINE, LEVEL_LINE_ADVANCE, base);
+    draw_text_lines(canvas, *glyphs, tutorial, CAPTION_POINTS, TextAnchor::Centre, TUTORIAL_X,
+                    TUTORIAL_BASELINE, LEVEL_LINE_ADVANCE, base);
+  }
+}
