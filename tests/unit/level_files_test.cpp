@@ -1,0 +1,134 @@
+// The committed level images against their text sources in tools/levels, the
+// rules every level keeps (a floor under the start, a goal, no way into the
+// innermost ring), and the text format itself.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "level_text.h"
+#include "tile_set.h"
+
+namespace {
+
+constexpr int LEVEL_COUNT = 10;
+constexpr std::size_t START_R_IDX = 20;  // the player enters at (20.0, 0.0)
+constexpr std::size_t START_HEADROOM = 3;  // rings kept clear above the start
+
+std::string level_name(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "level_%02d", number);
+  return name;
+}
+
+LevelText read_source(int number) {
+  const std::string path =
+      std::string(GLIMMERWELL_SOURCE_DIR) + "/tools/levels/" + level_name(number) + ".txt";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  LevelText level;
+  std::string error;
+  EXPECT_TRUE(parse_level_text(text.str(), level, error)) << path << ": " << error;
+  return level;
+}
+
+LevelText parsed(std::string_view text) {
+  LevelText level;
+  std::string error;
+  EXPECT_TRUE(parse_level_text(text, level, error)) << error;
+  return level;
+}
+
+}  // namespace
+
+TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
+  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+    SCOPED_TRACE(level_name(n));
+    const LevelText source = read_source(n);
+    const Image png = load_png(std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/levels/" +
+                               level_name(n) + ".png");
+    const Image expected = level_image(source);
+    ASSERT_EQ(png.width, expected.width);
+    ASSERT_EQ(png.height, expected.height);
+    EXPECT_TRUE(png.rgba == expected.rgba);
+
+    const TileSet tiles = TileSet::load(level_name(n) + ".png");
+    ASSERT_EQ(tiles.num_r(), source.num_r);
+    ASSERT_EQ(tiles.num_p(), source.num_p);
+    std::size_t differences = 0;
+    for (std::size_t r = 0; r < source.num_r; ++r) {
+      for (std::size_t p = 0; p < source.num_p; ++p) {
+        if (tiles.get_tile_type(r, p) != source.at(r, p)) ++differences;
+      }
+    }
+    EXPECT_EQ(differences, 0u);
+  }
+}
+
+TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndAClosedInnerRing) {
+  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+    SCOPED_TRACE(level_name(n));
+    const LevelText level = read_source(n);
+    ASSERT_GT(level.num_r, START_R_IDX + START_HEADROOM);
+    EXPECT_EQ(level.at(START_R_IDX - 1, 0), TileType::Ground);
+    for (std::size_t r = START_R_IDX; r < START_R_IDX + START_HEADROOM; ++r) {
+      EXPECT_EQ(level.at(r, 0), TileType::Empty) << "ring " << r;
+    }
+    std::size_t goals = 0;
+    for (std::size_t p = 0; p < level.num_p; ++p) {
+      // The innermost ring always carries the player, so it is never open.
+      EXPECT_NE(level.at(0, p), TileType::Empty) << "cell " << p << " of ring 0";
+    }
+    for (TileType t : level.tiles) goals += t == TileType::Goal ? 1 : 0;
+    EXPECT_GT(goals, 0u);
+  }
+}
+
+TEST(LevelText, TheFirstLineIsTheOutermostRingAndTheFirstColumnIsCellZero) {
+  const LevelText level = parsed("#.x\n.cg\n");
+  ASSERT_EQ(level.num_r, 2u);
+  ASSERT_EQ(level.num_p, 3u);
+  EXPECT_EQ(level.at(1, 0), TileType::Ground);
+  EXPECT_EQ(level.at(1, 1), TileType::Empty);
+  EXPECT_EQ(level.at(1, 2), TileType::Deadly);
+  EXPECT_EQ(level.at(0, 0), TileType::Empty);
+  EXPECT_EQ(level.at(0, 1), TileType::Checkpoint);
+  EXPECT_EQ(level.at(0, 2), TileType::Goal);
+}
+
+TEST(LevelText, TheImageHasTheExactColoursTopRowOutermost) {
+  const Image image = level_image(parsed("#.x\n.cg"));
+  ASSERT_EQ(image.width, 3);
+  ASSERT_EQ(image.height, 2);
+  const std::vector<std::uint8_t> expected = {
+      0, 0, 0, 255,   255, 255, 255, 255, 255, 0, 0, 255,  // outer ring
+      255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255,  // ring 0
+  };
+  EXPECT_EQ(image.rgba, expected);
+}
+
+TEST(LevelText, MalformedSourcesAreRefusedWithTheLineNamed) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "the level has no rings"},
+      {"\n", "the level has no rings"},
+      {"##\n#\n", "line 2 has 1 cells, the first line 2"},
+      {"##\n###\n", "line 2 has 3 cells, the first line 2"},
+      {"##\r\n##\r\n", "line 1, column 3: unknown cell '\r'"},
+      {"#.\n#G\n", "line 2, column 2: unknown cell 'G'"},
+      {"##\n\n##\n", "line 2 has 0 cells, the first line 2"},
+  };
+  for (const Case& c : cases) {
+    LevelText level;
+    std::string error;
+    EXPECT_FALSE(parse_level_text(c.text, level, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}

@@ -1,0 +1,365 @@
+// Proves that every level can be finished: searches, for each level image in
+// assets/levels, for key presses that bring the player from the start to a
+// goal cell, with the game's own Player, TileSet and key-state rules at 120
+// updates a second (deaths glide back to the stored checkpoint or the start,
+// as in the levels phase). Prints one line per level and writes the route it
+// found to tests/replays/level_NN.txt (format in src/replay.h).
+//
+// Usage, from the source directory: solve_levels [LEVEL_NUMBER...]  (default 1 to 10)
+//
+// The search is A* over short macro steps: for MACRO_UPDATES updates hold one
+// of {left, nothing, right} with the jump key down or up. States are merged
+// when their quantised position, jump state, jump key and stored checkpoint
+// agree. It is deterministic.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "fatal.h"
+#include "keys.h"
+#include "level_run.h"
+#include "replay.h"
+#include "sound.h"
+#include "tile_set.h"
+
+namespace {
+
+constexpr int LEVEL_COUNT = 10;
+constexpr std::uint32_t MACRO_UPDATES = 4;        // 1/30 s per search step
+constexpr std::uint32_t START_IDLE_UPDATES = 24;  // no key before 0.2 s, so a player
+                                                  // arriving from the zoom is settled
+constexpr std::uint32_t MAX_UPDATES = 180 * 120;  // give up after three minutes of play
+
+// The search is A* on the time played plus a lower bound of the time left; when
+// it runs out of room it tries again with the bound weighted more (a greedier
+// search that finds a route sooner, though not always the fastest).
+struct SearchPass {
+  float weight;
+  std::size_t max_states;
+};
+constexpr SearchPass SEARCH_PASSES[] = {{1.0f, 3'000'000}, {1.5f, 3'000'000}, {3.0f, 6'000'000}};
+
+// Run input and jump key of one macro step.
+struct Action {
+  int run = 0;  // -1 left, 0 none, +1 right
+  bool jump = false;
+};
+constexpr Action ACTIONS[] = {{1, false}, {1, true}, {-1, false}, {-1, true}, {0, false}, {0, true}};
+
+struct Node {
+  LevelRun run;
+  bool left = false, right = false, jump = false;  // physical keys during the step that led here
+  std::uint32_t update = 0;  // updates played before this state
+  std::uint64_t key = 0;     // its quantised state
+  std::uint32_t parent = 0;
+  std::uint8_t action = 0;
+};
+
+struct Result {
+  bool solved = false;
+  std::uint32_t updates = 0;  // updates until the goal, the goal's update included
+  std::uint32_t deaths = 0;
+  std::size_t states = 0;
+  Vec2 closest;  // the position nearest the goal that the search reached
+  std::vector<ReplayEvent> events;
+};
+
+void set_keys(KeyMap& keys, bool left, bool right, bool jump) {
+  keys[KEY_LEFT] = left ? KeyState::Held : KeyState::Up;
+  keys[KEY_RIGHT] = right ? KeyState::Held : KeyState::Up;
+  keys[KEY_SPACE] = jump ? KeyState::Held : KeyState::Up;
+}
+
+// Feeds the changes from the held keys to the wanted ones, as key events.
+void press(KeyMap& keys, bool& held, bool wanted, KeyCode key, std::vector<ReplayEvent>* log,
+           std::uint32_t update) {
+  if (held == wanted) return;
+  handle_key(keys, key, wanted);
+  if (log != nullptr) log->push_back({update, key, wanted});
+  held = wanted;
+}
+
+// How finely positions are told apart when states are merged: finer finds
+// tighter routes but explores far more states in the air.
+constexpr float STEPS_PER_RING = 8.0f;
+constexpr float STEPS_PER_CELL = 8.0f;
+
+std::int64_t quantise(float v, float steps) { return std::llround(static_cast<double>(v) * steps); }
+
+std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id) {
+  const Player& pl = n.run.player;
+  std::uint64_t k = 0;
+  auto put = [&k](std::int64_t v, int bits) {
+    k = (k << bits) | (static_cast<std::uint64_t>(v) & ((1ull << bits) - 1));
+  };
+  put(quantise(pl.position.x, STEPS_PER_RING), 13);
+  put(quantise(pl.position.y, STEPS_PER_CELL) + 4096, 13);
+  put(quantise(pl.jump_time, 120.0f), 6);
+  put(quantise(pl.jump_cooldown, 120.0f), 4);
+  put(pl.velocity.x > 0.0f ? 2 : pl.velocity.x < 0.0f ? 1 : 0, 2);
+  put(pl.can_jump, 1);
+  put(pl.grounded, 1);
+  put(pl.respawning ? quantise(pl.respawn_progress, 60.0f) + 1 : 0, 6);
+  put(n.jump, 1);
+  put(checkpoint_id, 8);
+  return k;
+}
+
+// A lower bound, in updates, on the time from each cell to a goal: the player
+// crosses at most one cell per RUN_CELL_UPDATES sideways, one ring per
+// RISE_RING_UPDATES upward and one per FALL_RING_UPDATES downward, and a
+// diagonal step costs the slower of its two parts. Solid cells are closed.
+constexpr float RUN_CELL_UPDATES = 16.0f;   // 7.5 cells a second
+constexpr float RISE_RING_UPDATES = 8.0f;   // 15 rings a second
+constexpr float FALL_RING_UPDATES = 12.0f;  // 10 rings a second
+constexpr float UNREACHABLE = 1e9f;
+
+std::vector<float> goal_distances(const TileSet& tiles) {
+  const auto num_r = static_cast<std::int32_t>(tiles.num_r());
+  const auto num_p = static_cast<std::int32_t>(tiles.num_p());
+  std::vector<float> dist(tiles.tiles.size(), UNREACHABLE);
+  using Entry = std::pair<float, std::int32_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  for (std::int32_t i = 0; i < num_r * num_p; ++i) {
+    if (tiles.tiles[static_cast<std::size_t>(i)] == TileType::Goal) {
+      dist[static_cast<std::size_t>(i)] = 0.0f;
+      open.push({0.0f, i});
+    }
+  }
+  while (!open.empty()) {
+    const auto [d, cell] = open.top();
+    open.pop();
+    if (d > dist[static_cast<std::size_t>(cell)]) continue;
+    const std::int32_t r = cell / num_p, p = cell % num_p;
+    for (std::int32_t dr = -1; dr <= 1; ++dr) {
+      for (std::int32_t dp = -1; dp <= 1; ++dp) {
+        // The neighbour (r + dr, p + dp) moves to this cell by (-dr, -dp).
+        const std::int32_t nr = r + dr, np = (p + dp + num_p) % num_p;
+        if ((dr == 0 && dp == 0) || nr < 0 || nr >= num_r) continue;
+        const auto n = static_cast<std::size_t>(nr * num_p + np);
+        if (tiles.tiles[n] != TileType::Empty) continue;
+        float cost = dp != 0 ? RUN_CELL_UPDATES : 0.0f;
+        if (dr > 0) cost = std::max(cost, FALL_RING_UPDATES);
+        if (dr < 0) cost = std::max(cost, RISE_RING_UPDATES);
+        if (d + cost < dist[n]) {
+          dist[n] = d + cost;
+          open.push({d + cost, static_cast<std::int32_t>(n)});
+        }
+      }
+    }
+  }
+  return dist;
+}
+
+Result solve(const TileSet& tiles, float weight, std::size_t max_states) {
+  Result result;
+  const std::vector<float> to_goal = goal_distances(tiles);
+  auto estimate = [&tiles, &to_goal](const Player& pl) {
+    const Vec2 at = pl.respawning ? pl.respawn_to : pl.position;
+    const TileIndices cell = tiles.tile_indices(at.x, at.y);
+    const float glide = pl.respawning ? (1.0f - pl.respawn_progress) * 60.0f : 0.0f;
+    const float d = to_goal[static_cast<std::size_t>(cell.r_idx) * tiles.num_p() +
+                            static_cast<std::size_t>(cell.p_idx)];
+    return glide + std::max(0.0f, d - RUN_CELL_UPDATES);
+  };
+
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+
+  std::vector<Node> nodes;
+  nodes.reserve(1 << 20);
+  Node start;
+  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
+    start.run.step(LEVEL_RUN_DT, keys, tiles);
+    age_keys(keys);
+  }
+  start.update = START_IDLE_UPDATES;
+  start.key = state_key(start, 0);
+  nodes.push_back(start);
+
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> checkpoint_ids;
+  auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
+    if (!run.checkpoint_set) return 0;
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint_r, run.checkpoint_p},
+                                                  static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
+    return it->second;
+  };
+  // The fewest updates in which each quantised state has been reached so far.
+  std::unordered_map<std::uint64_t, std::uint32_t> best;
+  best.reserve(1 << 22);
+  best.emplace(start.key, start.update);
+
+  // Open list ordered by estimated total updates, then by more updates done,
+  // then by age, so that the order never depends on anything but the level.
+  struct Open {
+    float f;
+    std::uint32_t g;
+    std::uint32_t node;
+    bool operator>(const Open& o) const {
+      if (f != o.f) return f > o.f;
+      if (g != o.g) return g < o.g;
+      return node > o.node;
+    }
+  };
+  std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+  open.push({weight * estimate(start.run.player), start.update, 0});
+
+
+  std::uint32_t goal_node = 0;
+  std::uint32_t goal_update = 0;
+  bool found = false;
+  float closest_estimate = UNREACHABLE;
+  while (!found && !open.empty() && nodes.size() < max_states) {
+    const std::uint32_t i = open.top().node;
+    open.pop();
+    if (nodes[i].update >= MAX_UPDATES || nodes[i].update > best[nodes[i].key]) continue;
+    for (std::uint8_t a = 0; a < std::size(ACTIONS) && !found; ++a) {
+      Node next = nodes[i];
+      next.parent = i;
+      next.action = a;
+      set_keys(keys, next.left, next.right, next.jump);
+      press(keys, next.left, ACTIONS[a].run < 0, KEY_LEFT, nullptr, 0);
+      press(keys, next.right, ACTIONS[a].run > 0, KEY_RIGHT, nullptr, 0);
+      press(keys, next.jump, ACTIONS[a].jump, KEY_SPACE, nullptr, 0);
+      for (std::uint32_t u = 0; u < MACRO_UPDATES; ++u) {
+        next.run.step(LEVEL_RUN_DT, keys, tiles);
+        age_keys(keys);
+        if (next.run.goal_reached) {
+          found = true;
+          goal_update = next.update + u;
+          break;
+        }
+      }
+      next.update += MACRO_UPDATES;
+      next.key = state_key(next, checkpoint_id(next.run));
+      if (!found) {
+        const auto [it, fresh] = best.try_emplace(next.key, next.update);
+        if (!fresh) {
+          if (it->second <= next.update) continue;
+          it->second = next.update;
+        }
+      }
+      nodes.push_back(next);
+      const auto index = static_cast<std::uint32_t>(nodes.size() - 1);
+      if (const float h = estimate(next.run.player); h < closest_estimate) {
+        closest_estimate = h;
+        result.closest = next.run.player.position;
+      }
+      if (found) goal_node = index;
+      open.push({static_cast<float>(next.update) + weight * estimate(next.run.player), next.update, index});
+    }
+  }
+  result.states = nodes.size();
+  if (!found) return result;
+
+  // The actions from the start to the goal, then the key events they make.
+  std::vector<std::uint8_t> actions;
+  for (std::uint32_t n = goal_node; n != 0; n = nodes[n].parent) actions.push_back(nodes[n].action);
+  bool left = false, right = false, jump = false;
+  std::uint32_t u = START_IDLE_UPDATES;
+  for (auto it = actions.rbegin(); it != actions.rend(); ++it, u += MACRO_UPDATES) {
+    const Action& a = ACTIONS[*it];
+    press(keys, left, a.run < 0, KEY_LEFT, &result.events, u);
+    press(keys, right, a.run > 0, KEY_RIGHT, &result.events, u);
+    press(keys, jump, a.jump, KEY_SPACE, &result.events, u);
+  }
+  result.solved = true;
+  result.updates = goal_update + 1;
+  result.deaths = nodes[goal_node].run.deaths;
+  return result;
+}
+
+// Plays the replay from a fresh start exactly as the replay test does.
+bool replay_reaches_goal(const TileSet& tiles, const std::vector<ReplayEvent>& events,
+                         std::uint32_t updates) {
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+  LevelRun run;
+  ReplayCursor cursor{&events};
+  for (std::uint32_t u = 0; u < updates; ++u) {
+    cursor.feed(u, keys);
+    run.step(LEVEL_RUN_DT, keys, tiles);
+    age_keys(keys);
+    if (run.goal_reached) return u + 1 == updates;
+  }
+  return false;
+}
+
+std::string level_name(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "level_%02d", number);
+  return name;
+}
+
+void start_sounds() {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  start_sound_system(SOUND_CHANNELS);
+  bind_sound(Sound::Jump, "assets/audio/jump.mp3");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> levels;
+  for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
+  if (levels.empty()) {
+    for (int n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(n);
+  }
+  int unsolved = 0;
+  try {
+    start_sounds();
+    std::filesystem::create_directories("tests/replays");
+    std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9s\n", "level", "size", "solvable", "time (s)",
+                "deaths", "states");
+    for (int number : levels) {
+      const std::string name = level_name(number);
+      const TileSet tiles = TileSet::load(name + ".png");
+      Result r;
+      for (const SearchPass& pass : SEARCH_PASSES) {
+        r = solve(tiles, pass.weight, pass.max_states);
+        if (r.solved) break;
+      }
+      char size[16];
+      std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
+      if (!r.solved) {
+        ++unsolved;
+        std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  (got nearest the goal at r %.2f, p %.2f)\n",
+                    name.c_str(), size, "no", "-", "-", r.states, r.closest.x, r.closest.y);
+        std::fflush(stdout);
+        continue;
+      }
+      const bool verified = replay_reaches_goal(tiles, r.events, r.updates);
+      if (!verified) ++unsolved;
+      std::printf("%-8s  %-8s  %-10s  %9.3f  %6u  %9zu\n", name.c_str(), size,
+                  verified ? "yes" : "UNVERIFIED", r.updates / 120.0, r.deaths, r.states);
+      std::fflush(stdout);
+      char header[256];
+      std::snprintf(header, sizeof header,
+                    "%s: the goal is reached in update %u (%.3f s) with %u deaths.\n"
+                    "Written by tools/solve_levels. Each line: <update> <down|up> "
+                    "<left|right|space>;\nthe events of update n reach the key map before "
+                    "update n runs. All keys start up.",
+                    name.c_str(), r.updates - 1, r.updates / 120.0, r.deaths);
+      std::ofstream("tests/replays/" + name + ".txt", std::ios::binary) << format_replay(r.events, header);
+    }
+    stop_sound_system();
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return unsolved == 0 ? 0 : 1;
+}
