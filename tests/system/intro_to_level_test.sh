@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real game under Xvfb from its start: the title; Enter; the intro's first
+# line with the falling marker; Enter through the lines; the first level with
+# its light-blue ground and the orange marker straight above the window centre;
+# Escape ends it with status 0 and nothing on the console.
+# Usage: intro_to_level_test.sh <path of glimmerwell> <source dir>
+set -euo pipefail
+
+game=$(realpath "$1")
+source_dir=$(realpath "$2")
+
+test_name=intro-to-level-test
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+TEXT=249,249,249
+ORANGE=255,158,15
+GROUND=60,160,208
+
+# Whether the screenshot region $1 (WxH+X+Y) holds colour $2.
+has_colour() {
+  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
+    grep -q "($2)"
+}
+# The intro: a line of text across the middle, the marker in the centre column.
+intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
+intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
+marker_falling() { has_colour 20x800+390+0 "$ORANGE"; }
+# The first level: the marker straight above the centre, standing on the ground.
+level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
+
+start_game "$source_dir"
+window=$(find_window)
+[ -n "$window" ] || fail "no window titled Glimmerwell"
+poll 10 has_colour 400x60+200+475 "$TEXT" || fail "the title screen is not shown"
+
+press Return
+poll 20 intro_line_shown || fail "the intro's first line does not show"
+marker_falling || fail "no falling marker beside the first line"
+cp "$work/shot.png" "$work/intro_first_line.png"
+
+# Enter through the five lines, each once it shows.
+for line in 1 2 3 4 5; do
+  poll 20 intro_line_shown || fail "intro line $line does not show"
+  press Return
+  poll 5 intro_line_gone || fail "Enter does not end intro line $line"
+done
+
+poll 30 level_shown || fail "the first level is not shown with its ground and marker"
+# Straight above the centre: the marker's column is the window's middle one.
+x_of_orange=$("$convert" "$work/shot.png" -crop 800x400+0+0 +repage -fill black +opaque "rgb($ORANGE)" \
+  -trim -format "%[fx:page.x+w/2]" info:)
+[ "${x_of_orange%.*}" -ge 395 ] && [ "${x_of_orange%.*}" -le 405 ] ||
+  fail "the marker is at x $x_of_orange, not above the centre"
+[ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/intro_first_line.png" "$GLIMMERWELL_TEST_KEEP.intro.png" \
+  && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.level.png"
+
+escape_and_check_silent_exit
+echo "intro_to_level_test: all checks passed"
