@@ -161,7 +161,9 @@ std::vector<float> goal_distances(const TileSet& tiles) {
   return dist;
 }
 
-Result solve(const TileSet& tiles, float weight, std::size_t max_states) {
+// With `jumping` false the jump key is never pressed: the level must be
+// finished by running (and falling) alone.
+Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool jumping) {
   Result result;
   const std::vector<float> to_goal = goal_distances(tiles);
   auto estimate = [&tiles, &to_goal](const Player& pl) {
@@ -226,6 +228,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states) {
     open.pop();
     if (nodes[i].update >= MAX_UPDATES || nodes[i].update > best[nodes[i].key]) continue;
     for (std::uint8_t a = 0; a < std::size(ACTIONS) && !found; ++a) {
+      if (ACTIONS[a].jump && !jumping) continue;
       Node next = nodes[i];
       next.parent = i;
       next.action = a;
@@ -323,29 +326,32 @@ int main(int argc, char** argv) {
   try {
     start_sounds();
     std::filesystem::create_directories("tests/replays");
-    std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9s\n", "level", "size", "solvable", "time (s)",
-                "deaths", "states");
+    std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9s  %s\n", "level", "size", "solvable", "time (s)",
+                "deaths", "states", "without jumping");
     for (int number : levels) {
       const std::string name = level_name(number);
       const TileSet tiles = TileSet::load(name + ".png");
       Result r;
       for (const SearchPass& pass : SEARCH_PASSES) {
-        r = solve(tiles, pass.weight, pass.max_states);
+        r = solve(tiles, pass.weight, pass.max_states, true);
         if (r.solved) break;
       }
+      const bool runs_only = solve(tiles, 1.0f, SEARCH_PASSES[0].max_states, false).solved;
       char size[16];
       std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
       if (!r.solved) {
         ++unsolved;
-        std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  (got nearest the goal at r %.2f, p %.2f)\n",
-                    name.c_str(), size, "no", "-", "-", r.states, r.closest.x, r.closest.y);
+        std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  %s (got nearest the goal at r %.2f, p %.2f)\n",
+                    name.c_str(), size, "no", "-", "-", r.states, runs_only ? "yes" : "no", r.closest.x,
+                    r.closest.y);
         std::fflush(stdout);
         continue;
       }
       const bool verified = replay_reaches_goal(tiles, r.events, r.updates);
       if (!verified) ++unsolved;
-      std::printf("%-8s  %-8s  %-10s  %9.3f  %6u  %9zu\n", name.c_str(), size,
-                  verified ? "yes" : "UNVERIFIED", r.updates / 120.0, r.deaths, r.states);
+      std::printf("%-8s  %-8s  %-10s  %9.3f  %6u  %9zu  %s\n", name.c_str(), size,
+                  verified ? "yes" : "UNVERIFIED", r.updates / 120.0, r.deaths, r.states,
+                  runs_only ? "yes" : "no");
       std::fflush(stdout);
       char header[256];
       std::snprintf(header, sizeof header,
