@@ -1,6 +1,6 @@
 // The committed level images against their text sources in tools/levels, the
-// rules every level keeps (a floor under the start, a goal, no way into the
-// innermost ring), and the text format itself.
+// rules every level keeps (a floor under the start, a goal, closed innermost
+// and outermost rings), and the text format itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,7 +69,7 @@ TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
   }
 }
 
-TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndAClosedInnerRing) {
+TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
   for (int n = 1; n <= LEVEL_COUNT; ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
@@ -79,9 +79,13 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndAClosedInnerRing) {
       EXPECT_EQ(level.at(r, 0), TileType::Empty) << "ring " << r;
     }
     std::size_t goals = 0;
+    const std::size_t top = level.num_r - 1;
     for (std::size_t p = 0; p < level.num_p; ++p) {
       // The innermost ring always carries the player, so it is never open.
       EXPECT_NE(level.at(0, p), TileType::Empty) << "cell " << p << " of ring 0";
+      // Above the outermost ring nothing stops the player, who could walk
+      // over every wall: the outermost ring is a roof.
+      EXPECT_EQ(level.at(top, p), TileType::Ground) << "cell " << p << " of ring " << top;
     }
     for (TileType t : level.tiles) goals += t == TileType::Goal ? 1 : 0;
     EXPECT_GT(goals, 0u);
