@@ -27,7 +27,7 @@ struct SoundSession {
 
 }  // namespace
 
-void App::run(Window& window) {
+void App::run(Window& window, RunObserver* observer) {
   SoundSession sound(SOUND_CHANNELS);
   glyphs_ = GlyphCache::open(FONT_FILE);  // a missing font is tolerated: no text
   for (const SoundFile& file : SOUND_FILES) bind_sound(file.sound, file.path);
@@ -43,6 +43,20 @@ void App::run(Window& window) {
   handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
     return render(drawable, window_size, damaged);
   };
+  if (observer != nullptr) {
+    LoopTime started{0};
+    handlers.on_update = [&, observer](double dt) {
+      started = monotonic_now();
+      update(dt);
+      age_keys(keys_);
+      observer->updated(game_, started);
+    };
+    handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
+      started = monotonic_now();
+      return render(drawable, window_size, damaged);
+    };
+    handlers.after_render = [&, observer](bool shown) { observer->rendered(game_, started, shown); };
+  }
   run_window_loop(window, LoopSettings{}, handlers);
 }
 

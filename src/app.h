@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "event_loop.h"
 #include "frame_record.h"
 #include "game.h"
 #include "keys.h"
@@ -16,6 +17,18 @@ class GlCanvas;
 class GlyphCache;
 class Window;
 struct PixelSize;
+
+// Watches the running loop from outside the game: the play benchmark
+// (bench/play) times every step with it and presses keys through SDL's event
+// queue. The game itself runs without one; it changes nothing in play.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // After each update; `started` is when it began (CLOCK_MONOTONIC).
+  virtual void updated(const Game& game, LoopTime started) = 0;
+  // After each render event, and after its buffer swap when `shown`.
+  virtual void rendered(const Game& game, LoopTime started, bool shown) = 0;
+};
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
 
@@ -29,8 +42,8 @@ class App {
 
   // Starts the sound system, loads the font and the sounds, enters the first
   // phase and runs the event loop until the window asks to close; stops the
-  // sound system on the way out.
-  void run(Window& window);
+  // sound system on the way out. `observer`, if any, sees every step.
+  void run(Window& window, RunObserver* observer = nullptr);
 
   const Game& game() const { return game_; }
 

@@ -36,6 +36,19 @@ struct GlyphAtlasPage;  // glyph_cache.h
 // (every three vertices one triangle).
 using TriangleSink = std::function<void(std::span<const Vec2>)>;
 
+// Vertices kept by their owner for more than one frame, drawn as a triangle
+// list. Equal versions mean equal vertices: a new version is taken from
+// next_triangles_version() whenever they change, so a frame record can keep
+// the version instead of a copy. The owner keeps them unchanged until it
+// draws again.
+struct SharedTriangles {
+  std::span<const Vec2> vertices;
+  std::uint64_t version = 0;
+};
+
+// A version no SharedTriangles had before (process-wide, never 0).
+std::uint64_t next_triangles_version();
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -53,6 +66,9 @@ class Canvas {
   // The vertices are mapped by `t`.
   virtual void triangle_list(const Transform& t, Colour colour,
                              const std::function<void(const TriangleSink&)>& fill) = 0;
+
+  // Same as triangle_list with one batch of `triangles.vertices` (none if empty).
+  virtual void shared_triangles(const Transform& t, Colour colour, const SharedTriangles& triangles);
 
   // An image at its own pixel size with its top-left corner at (x, y), untinted.
   virtual void image(const Transform& t, const Texture& texture, double x, double y) = 0;

@@ -54,6 +54,16 @@ void FrameRecord::triangle_list(const Transform& t, Colour colour,
   calls_.push_back(call);
 }
 
+void FrameRecord::shared_triangles(const Transform& t, Colour colour,
+                                   const SharedTriangles& triangles) {
+  Call call;
+  call.kind = Kind::Shared;
+  call.t = t;
+  call.colour = colour;
+  call.shared = triangles;
+  calls_.push_back(call);
+}
+
 void FrameRecord::image(const Transform& t, const Texture& texture, double x, double y) {
   Call call;
   call.kind = Kind::Image;
@@ -107,6 +117,9 @@ void FrameRecord::replay(Canvas& target) const {
             sink(std::span<const Vec2>(vertices_.data() + batch_starts[b], batch_sizes_[b]));
           }
         });
+        break;
+      case Kind::Shared:
+        target.shared_triangles(call.t, call.colour, call.shared);
         break;
       case Kind::Image:
         target.image(call.t, *call.texture, call.x, call.y);

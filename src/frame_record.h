@@ -5,6 +5,9 @@
 // between two blinks, then costs no drawing and no buffer swap.
 // Textures are compared by identity, so the App forgets the frame on screen
 // whenever the phase changes (the only time textures are made or released).
+// Shared triangles are kept by reference and version, not copied: they must
+// stay as they are until the frame is replayed, and two frames with the same
+// version of them are equal.
 #pragma once
 
 #include <cstddef>
@@ -33,13 +36,14 @@ class FrameRecord : public Canvas {
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
+  void shared_triangles(const Transform& t, Colour colour, const SharedTriangles& triangles) override;
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
   std::unique_ptr<Texture> make_texture(const Image& image) override;
 
  private:
-  enum class Kind : std::uint8_t { Clear, Rect, Triangles, Image, Glyph };
+  enum class Kind : std::uint8_t { Clear, Rect, Triangles, Shared, Image, Glyph };
 
   struct Call {
     Kind kind = Kind::Clear;
@@ -52,7 +56,15 @@ class FrameRecord : public Canvas {
     int src_x = 0, src_y = 0, src_w = 0, src_h = 0;
     std::size_t first_batch = 0;                // triangle batches in batch_sizes_
     std::size_t batch_count = 0;
-    friend bool operator==(const Call&, const Call&) = default;
+    SharedTriangles shared;                     // by reference; compared by version
+    friend bool operator==(const Call& a, const Call& b) {
+      return a.kind == b.kind && a.t == b.t && a.colour == b.colour && a.x == b.x && a.y == b.y &&
+             a.w == b.w && a.h == b.h && a.texture == b.texture && a.page == b.page &&
+             a.page_version == b.page_version && a.src_x == b.src_x && a.src_y == b.src_y &&
+             a.src_w == b.src_w && a.src_h == b.src_h && a.first_batch == b.first_batch &&
+             a.batch_count == b.batch_count && a.shared.version == b.shared.version &&
+             a.shared.vertices.size() == b.shared.vertices.size();
+    }
   };
 
   Canvas& texture_maker_;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float ONE_NINTH = 0.11111111f;  // 1 / SEGMENTS_PER_TILE, as the mesh has always used it
 constexpr int SAMPLE_ANGLES = SEGMENTS_PER_TILE + 1;
 
 }  // namespace

@@ -23,6 +23,7 @@ enum class TileType : std::uint8_t {
 inline constexpr int SEGMENTS_PER_TILE = 9;
 inline constexpr int VERTICES_PER_TILE = SEGMENTS_PER_TILE * 6;  // two triangles a segment
 inline constexpr float PI_F = 3.1415927f;
+inline constexpr float ONE_NINTH = 0.11111111f;  // 1 / SEGMENTS_PER_TILE, as the mesh has always used it
 
 struct Tile {
   float inner_radius = 0.0f;  // radius at ring coordinate r_idx

@@ -104,16 +104,19 @@ Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
 }
 
+// What TileSet::draw_tiles would hand over for each pass, layer after layer,
+// from the meshes cached since the layers last changed.
+void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
+  tile_meshes.prepare(collection, camera, canvas.view_width(), canvas.view_height());
+  for (const TilePass& pass : TILE_PASSES) {
+    canvas.shared_triangles(Transform::identity(), pass.colour, tile_meshes.pass(pass.type));
+  }
+}
+
 void LevelsPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
   const Transform camera = level_transform(canvas);
 
-  for (const TilePass& pass : TILE_PASSES) {
-    canvas.triangle_list(Transform::identity(), pass.colour, [&](const TriangleSink& sink) {
-      for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
-        collection.slot_at(depth).draw_tiles(pass.type, camera, sink);
-      }
-    });
-  }
+  draw_tiles(canvas, camera);
 
   const TileSet& layer = collection.current();
   ghosts.draw_trail([&](Vec2 point, Colour colour) {

@@ -15,6 +15,7 @@
 #include "keys.h"
 #include "player/player.h"
 #include "player/player_ghosts.h"
+#include "tile_mesh_cache.h"
 #include "tile_set_collection.h"
 
 struct Phase;
@@ -84,6 +85,8 @@ struct LevelsPhase {
   std::string caption;
   std::string tutorial;
   bool finished = false;  // the tenth level is done and the fade to the end is running
+  // The layers' meshes as last drawn; only render touches it.
+  mutable TileMeshCache tile_meshes;
 
   // Reads the first four level images.
   LevelsPhase();
@@ -94,6 +97,8 @@ struct LevelsPhase {
 
   // Camera: the player's angle straight above the window centre, 1.0 world unit = view width.
   Transform level_transform(const Canvas& canvas) const;
+  // The four tile passes, each one triangle list over depths 0 to 4.
+  void draw_tiles(Canvas& canvas, const Transform& camera) const;
 
  private:
   void respawn();

@@ -54,13 +54,17 @@ void run_window_loop(Window& window, const LoopSettings& settings, const LoopHan
       case LoopStep::Update:
         handlers.on_update(schedule.update_dt());
         break;
-      case LoopStep::Render:
-        if (handlers.on_render(window.drawable_size(), window.window_size(), window.take_damage())) {
+      case LoopStep::Render: {
+        const bool shown =
+            handlers.on_render(window.drawable_size(), window.window_size(), window.take_damage());
+        if (shown) {
           window.swap();
           if (!first_frame_shown) note_first_frame();
           first_frame_shown = true;
         }
+        if (handlers.after_render) handlers.after_render(shown);
         break;
+      }
       case LoopStep::Wait:
         sleep_until(action.wake_at);
         break;

@@ -16,6 +16,8 @@ struct LoopHandlers {
   // Draws one frame and returns true, or returns false when the window already
   // shows it (never when `damaged`); the loop swaps the buffers after a drawn frame.
   std::function<bool(PixelSize drawable, PixelSize window, bool damaged)> on_render;
+  // Optional: after each render event (and its swap, when `shown`).
+  std::function<void(bool shown)> after_render;
 };
 
 void run_window_loop(Window& window, const LoopSettings& settings, const LoopHandlers& handlers);

@@ -20,6 +20,7 @@ struct FrameParts {
   const Texture* texture = nullptr;
   std::uint64_t page_version = 1;
   Transform t = Transform::identity().translated(400, 400);
+  std::uint64_t shared_version = 7;
 };
 
 struct Fixture {
@@ -27,6 +28,7 @@ struct Fixture {
   std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   GlyphAtlasPage page;
+  std::vector<Vec2> shared = {{1, 1}, {2, 1}, {1, 2}};
 
   void draw(Canvas& canvas, const FrameParts& parts) {
     page.version = parts.page_version;
@@ -37,6 +39,7 @@ struct Fixture {
       sink(std::span<const Vec2>(all.data(), parts.first_batch));
       sink(std::span<const Vec2>(all.data() + parts.first_batch, all.size() - parts.first_batch));
     });
+    canvas.shared_triangles(parts.t, {1, 0, 1, 1}, {std::span<const Vec2>(shared), parts.shared_version});
     canvas.image(parts.t, parts.texture ? *parts.texture : *texture_a, 200, 475);
     canvas.glyph(parts.t, page, 1, 2, 3, 4, 5.5, 6.5, {1, 1, 1, 1});
   }
@@ -50,8 +53,11 @@ TEST(FrameRecord, ReplaysTheCallsAsDrawn) {
   f.draw(frame, {});
   frame.replay(f.target);
   ASSERT_EQ(f.target.calls.size(), direct.calls.size());
-  const auto batches = [](const RecordingCanvas& c) { return c.calls_of<TriangleListCall>()[0]->batches; };
-  EXPECT_EQ(batches(f.target), batches(direct));
+  const auto batches = [](const RecordingCanvas& c, std::size_t i) {
+    return c.calls_of<TriangleListCall>()[i]->batches;
+  };
+  EXPECT_EQ(batches(f.target, 0), batches(direct, 0));
+  EXPECT_EQ(batches(f.target, 1), batches(direct, 1));  // shared triangles, by reference
   EXPECT_EQ(f.target.calls_of<RectCall>()[0]->corners[0], direct.calls_of<RectCall>()[0]->corners[0]);
   EXPECT_EQ(f.target.calls_of<ImageCall>()[0]->x, 600.0);
   EXPECT_EQ(f.target.calls_of<GlyphCall>()[0]->y, 406.5);
@@ -73,6 +79,7 @@ TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
       {"batch split", [](FrameParts& p) { p.first_batch = 6; }, false},
       {"texture", [&](FrameParts& p) { p.texture = f.texture_b.get(); }, false},
       {"glyph page grew", [](FrameParts& p) { p.page_version = 2; }, false},
+      {"shared triangles changed", [](FrameParts& p) { p.shared_version = 8; }, false},
       {"transform", [](FrameParts& p) { p.t = p.t.scaled(1.0, 1.0000001); }, false},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,335 @@
+// The play benchmark: the real game (Window, App, Game, GlCanvas) on a real
+// window, played by a script through SDL's event queue. It presses Enter
+// through the title and the intro, plays the first levels by their committed
+// replays (tests/replays), zooms after each, then stands still on the next
+// level. Along the way it measures, from inside the process:
+//   - whole-process CPU time (all threads, llvmpipe's included) per second of
+//     wall time while running, while playing, while zooming and standing still;
+//   - the time from the update that leaves the intro (and reads the first four
+//     level images) to the first frame of level 1 on screen;
+//   - pacing: updates and frames in every second of play, skipped frames and
+//     double updates;
+//   - the peak resident memory (VmHWM).
+// Prints the figures on stdout, one "name: value" a line. Run it from the
+// source directory (it needs assets/ and tests/replays/), with a display.
+// Usage: play_bench [levels to play, default 3] [seconds to stand, default 10]
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app.h"
+#include "phase.h"
+#include "platform/window.h"
+#include "platform/window_loop.h"
+#include "replay.h"
+
+namespace {
+
+constexpr std::uint32_t ENTER_EVERY_UPDATES = 30;    // Enter presses through title and intro
+constexpr std::uint32_t RUN_FROM_UPDATE = 84;        // level 1: running right, past the start
+constexpr std::uint32_t RUN_TO_UPDATE = 600;         // level 1: its replay's first jump
+constexpr std::uint32_t GIVE_UP_UPDATES = 10 * 120;  // after a replay's last event
+constexpr double SETTLE_SECONDS = 2.0;               // before standing still is measured
+constexpr double NANOS = 1e9;
+
+double seconds(LoopTime t) { return static_cast<double>(t.count()) / NANOS; }
+
+double process_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / NANOS;
+}
+
+void push_key(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.type = e.type;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void push_quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+const LevelsPhase* levels_of(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }
+
+std::string replay_path(std::size_t level) {
+  char name[64];
+  std::snprintf(name, sizeof name, "tests/replays/level_%02zu.txt", level + 1);
+  return name;
+}
+
+long vm_hwm_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// CPU and wall time gathered over the steps that belong to one kind of play.
+struct Bucket {
+  double cpu = 0.0;
+  double wall = 0.0;
+  double ratio() const { return wall > 0.0 ? cpu / wall : 0.0; }
+};
+
+enum class Activity { Other, Playing, Zooming, Settling, Standing };
+
+class Script : public RunObserver {
+ public:
+  Script(std::size_t levels_to_play, double stand_seconds)
+      : levels_to_play_(levels_to_play), stand_seconds_(stand_seconds) {}
+
+  void updated(const Game& game, LoopTime started) override {
+    account(monotonic_now());
+    const LevelsPhase* levels = levels_of(game);
+    if (levels == nullptr) {
+      // Title and intro: Enter, now and then, until the levels begin.
+      if (updates_before_levels_ % ENTER_EVERY_UPDATES == 0) push_key(SDLK_RETURN, true);
+      if (updates_before_levels_ % ENTER_EVERY_UPDATES == 1) push_key(SDLK_RETURN, false);
+      ++updates_before_levels_;
+      return;
+    }
+    update_times_.push_back(started);
+    if (!in_levels_) {
+      in_levels_ = true;
+      switch_started_ = started;
+      switch_done_ = monotonic_now();
+      start_level(*levels);
+      return;
+    }
+    if (levels->level != level_) {  // the goal was reached: the zoom begins
+      release_keys();
+      level_ = levels->level;
+      ++levels_finished_;
+    }
+    if (levels->collection.zooming) {
+      activity_ = Activity::Zooming;
+      was_zooming_ = true;
+      return;
+    }
+    if (was_zooming_) {  // the zoom ended in this update: the next level begins
+      was_zooming_ = false;
+      start_level(*levels);
+      return;
+    }
+    ++level_update_;
+    if (playing_) {
+      feed_replay();
+      if (level_update_ > give_up_at_) {
+        std::printf("replay of level %zu did not reach its goal\n", level_ + 1);
+        release_keys();
+        stand();
+      }
+    } else if (activity_ == Activity::Settling && seconds(monotonic_now() - stand_from_) > 0.0) {
+      activity_ = Activity::Standing;
+    } else if (activity_ == Activity::Standing &&
+               seconds(monotonic_now() - stand_from_) > stand_seconds_) {
+      push_quit();
+      activity_ = Activity::Other;
+    }
+    running_ = level_ == 0 && playing_ && level_update_ >= RUN_FROM_UPDATE &&
+               level_update_ < RUN_TO_UPDATE;
+  }
+
+  void rendered(const Game& game, LoopTime started, bool shown) override {
+    if (!in_levels_) return;
+    render_times_.push_back(started);
+    if (shown) ++frames_shown_;
+    if (shown && first_level_frame_.count() == 0 && levels_of(game) != nullptr) {
+      first_level_frame_ = monotonic_now();
+    }
+  }
+
+  void report() const;
+
+ private:
+  void start_level(const LevelsPhase& levels) {
+    level_ = levels.level;
+    level_update_ = 0;
+    playing_ = level_ < levels_to_play_;
+    if (!playing_) {
+      stand();
+      return;
+    }
+    activity_ = Activity::Playing;
+    replay_ = load_replay(replay_path(level_));
+    next_event_ = 0;
+    give_up_at_ = replay_.empty() ? 0 : replay_.back().update + GIVE_UP_UPDATES;
+    feed_replay();
+  }
+
+  void stand() {
+    playing_ = false;
+    activity_ = Activity::Settling;
+    stand_from_ = monotonic_now() + LoopTime(static_cast<long long>(SETTLE_SECONDS * NANOS));
+    stood_on_level_ = level_;
+  }
+
+  // Pushes the events of the level's next update: polled before it runs.
+  void feed_replay() {
+    while (next_event_ < replay_.size() && replay_[next_event_].update == level_update_) {
+      const ReplayEvent& event = replay_[next_event_++];
+      push_key(event.key, event.down);
+      held_[slot(event.key)] = event.down;
+    }
+  }
+
+  void release_keys() {
+    for (KeyCode key : {KEY_LEFT, KEY_RIGHT, KEY_SPACE}) {
+      if (held_[slot(key)]) push_key(key, false);
+      held_[slot(key)] = false;
+    }
+  }
+
+  static std::size_t slot(KeyCode key) { return key == KEY_LEFT ? 0 : key == KEY_RIGHT ? 1 : 2; }
+
+  // The time since the last update goes to what was going on during it.
+  void account(LoopTime now) {
+    const double cpu = process_cpu_seconds();
+    if (last_wall_.count() != 0) {
+      const double dc = cpu - last_cpu_, dw = seconds(now - last_wall_);
+      Bucket* bucket = nullptr;
+      switch (activity_) {
+        case Activity::Playing: bucket = &playing_bucket_; break;
+        case Activity::Zooming: bucket = &zooming_bucket_; break;
+        case Activity::Standing: bucket = &standing_bucket_; break;
+        default: break;
+      }
+      if (bucket) {
+        bucket->cpu += dc;
+        bucket->wall += dw;
+      }
+      if (running_) {
+        running_bucket_.cpu += dc;
+        running_bucket_.wall += dw;
+      }
+    }
+    last_cpu_ = cpu;
+    last_wall_ = now;
+    if (activity_ == Activity::Zooming) activity_ = Activity::Playing;
+  }
+
+  std::size_t levels_to_play_;
+  double stand_seconds_;
+  std::uint32_t updates_before_levels_ = 0;
+  bool in_levels_ = false;
+  std::size_t level_ = 0;
+  std::size_t levels_finished_ = 0;
+  std::size_t stood_on_level_ = 0;
+  std::uint32_t level_update_ = 0;
+  bool playing_ = false;
+  bool running_ = false;
+  bool was_zooming_ = false;
+  std::vector<ReplayEvent> replay_;
+  std::size_t next_event_ = 0;
+  std::uint32_t give_up_at_ = 0;
+  bool held_[3] = {false, false, false};
+  Activity activity_ = Activity::Other;
+  LoopTime stand_from_{0};
+  LoopTime switch_started_{0};
+  LoopTime switch_done_{0};
+  LoopTime first_level_frame_{0};
+  double last_cpu_ = 0.0;
+  LoopTime last_wall_{0};
+  Bucket running_bucket_, playing_bucket_, zooming_bucket_, standing_bucket_;
+  std::vector<LoopTime> update_times_;
+  std::vector<LoopTime> render_times_;
+  long frames_shown_ = 0;
+};
+
+void Script::report() const {
+  std::printf("levels finished by replay: %zu\n", levels_finished_);
+  std::printf("intro to first level frame, ms: %.1f (the switching update itself: %.1f)\n",
+              seconds(first_level_frame_ - switch_started_) * 1e3,
+              seconds(switch_done_ - switch_started_) * 1e3);
+  const auto line = [](const char* what, const Bucket& b) {
+    std::printf("cpu %s: %.4f s/s over %.1f s\n", what, b.ratio(), b.wall);
+  };
+  line("running", running_bucket_);
+  line("playing", playing_bucket_);
+  line("zooming", zooming_bucket_);
+  std::printf("standing on level: %zu\n", stood_on_level_ + 1);
+  line("standing", standing_bucket_);
+
+  // Pacing over the whole levels phase, in whole seconds from its first update.
+  if (update_times_.empty() || render_times_.empty()) return;
+  const LoopTime origin = update_times_.front();
+  const LoopTime end = std::max(update_times_.back(), render_times_.back());
+  const auto whole_seconds = static_cast<std::size_t>(seconds(end - origin));
+  std::vector<int> updates(whole_seconds, 0), renders(whole_seconds, 0);
+  for (LoopTime t : update_times_) {
+    const auto s = static_cast<std::size_t>(seconds(t - origin));
+    if (s < whole_seconds) ++updates[s];
+  }
+  for (LoopTime t : render_times_) {
+    const auto s = static_cast<std::size_t>(seconds(t - origin));
+    if (s < whole_seconds) ++renders[s];
+  }
+  const auto [umin, umax] = std::minmax_element(updates.begin(), updates.end());
+  const auto [rmin, rmax] = std::minmax_element(renders.begin(), renders.end());
+  std::printf("pacing seconds: %zu\n", whole_seconds);
+  if (whole_seconds > 0) {
+    std::printf("updates per second: min %d max %d\n", *umin, *umax);
+    std::printf("frames per second: min %d max %d\n", *rmin, *rmax);
+  }
+  // A frame slot with no frame: two frames further apart than one and a half slots.
+  constexpr double SLOT = 1.0 / 60.0;
+  long skipped = 0;
+  double longest_gap = 0.0;
+  for (std::size_t i = 1; i < render_times_.size(); ++i) {
+    const double gap = seconds(render_times_[i] - render_times_[i - 1]);
+    longest_gap = std::max(longest_gap, gap);
+    if (gap > 1.5 * SLOT) skipped += std::lround(gap / SLOT) - 1;
+  }
+  // Two updates per frame are expected; a third before the next frame is a double update.
+  long double_updates = 0;
+  std::size_t u = 0;
+  for (std::size_t i = 0; i + 1 < render_times_.size(); ++i) {
+    while (u < update_times_.size() && update_times_[u] < render_times_[i]) ++u;
+    int between = 0;
+    while (u < update_times_.size() && update_times_[u] < render_times_[i + 1]) {
+      ++between;
+      ++u;
+    }
+    if (between > 2) double_updates += between - 2;
+  }
+  std::printf("frames: %zu render events, %ld drawn and swapped\n", render_times_.size(),
+              frames_shown_);
+  std::printf("skipped frames: %ld (longest gap between frames %.1f ms)\n", skipped,
+              longest_gap * 1e3);
+  std::printf("double updates: %ld\n", double_updates);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t levels = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 3;
+  const double stand = argc > 2 ? std::strtod(argv[2], nullptr) : 10.0;
+  Script script(levels, stand);
+  try {
+    Window window;
+    App app;
+    app.run(window, &script);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  script.report();
+  std::printf("peak memory (VmHWM), KiB: %ld\n", vm_hwm_kib());
+  return 0;
+}
