@@ -81,10 +81,23 @@ long vm_hwm_kib() {
 }
 
 // CPU and wall time gathered over the steps that belong to one kind of play.
+// The CPU between two steps goes to the later one (the sleep before a step
+// costs next to nothing), so the mean cost of an update and of a frame come
+// out even when a busy machine runs the game slower than real time.
 struct Bucket {
   double cpu = 0.0;
   double wall = 0.0;
+  double update_cpu = 0.0;
+  double render_cpu = 0.0;
+  long updates = 0;
+  long renders = 0;
   double ratio() const { return wall > 0.0 ? cpu / wall : 0.0; }
+  // CPU seconds a second at the game's own rates: 120 updates and 60 frames.
+  double at_full_rate() const {
+    if (updates == 0 || renders == 0) return 0.0;
+    return 120.0 * update_cpu / static_cast<double>(updates) +
+           60.0 * render_cpu / static_cast<double>(renders);
+  }
 };
 
 enum class Activity { Other, Playing, Zooming, Settling, Standing };
@@ -95,7 +108,7 @@ class Script : public RunObserver {
       : levels_to_play_(levels_to_play), stand_seconds_(stand_seconds) {}
 
   void updated(const Game& game, LoopTime started) override {
-    account(monotonic_now());
+    account(monotonic_now(), true);
     const LevelsPhase* levels = levels_of(game);
     if (levels == nullptr) {
       // Title and intro: Enter, now and then, until the levels begin.
@@ -147,6 +160,7 @@ class Script : public RunObserver {
   }
 
   void rendered(const Game& game, LoopTime started, bool shown) override {
+    account(monotonic_now(), false);
     if (!in_levels_) return;
     render_times_.push_back(started);
     if (shown) ++frames_shown_;
@@ -198,30 +212,30 @@ class Script : public RunObserver {
 
   static std::size_t slot(KeyCode key) { return key == KEY_LEFT ? 0 : key == KEY_RIGHT ? 1 : 2; }
 
-  // The time since the last update goes to what was going on during it.
-  void account(LoopTime now) {
+  // The time since the last step goes to what was going on during it: the
+  // activity as the last update left it.
+  void account(LoopTime now, bool update) {
     const double cpu = process_cpu_seconds();
     if (last_wall_.count() != 0) {
       const double dc = cpu - last_cpu_, dw = seconds(now - last_wall_);
-      Bucket* bucket = nullptr;
+      Bucket* buckets[2] = {nullptr, running_ ? &running_bucket_ : nullptr};
       switch (activity_) {
-        case Activity::Playing: bucket = &playing_bucket_; break;
-        case Activity::Zooming: bucket = &zooming_bucket_; break;
-        case Activity::Standing: bucket = &standing_bucket_; break;
+        case Activity::Playing: buckets[0] = &playing_bucket_; break;
+        case Activity::Zooming: buckets[0] = &zooming_bucket_; break;
+        case Activity::Standing: buckets[0] = &standing_bucket_; break;
         default: break;
       }
-      if (bucket) {
+      for (Bucket* bucket : buckets) {
+        if (bucket == nullptr) continue;
         bucket->cpu += dc;
         bucket->wall += dw;
-      }
-      if (running_) {
-        running_bucket_.cpu += dc;
-        running_bucket_.wall += dw;
+        (update ? bucket->update_cpu : bucket->render_cpu) += dc;
+        ++(update ? bucket->updates : bucket->renders);
       }
     }
     last_cpu_ = cpu;
     last_wall_ = now;
-    if (activity_ == Activity::Zooming) activity_ = Activity::Playing;
+    if (update && activity_ == Activity::Zooming) activity_ = Activity::Playing;
   }
 
   std::size_t levels_to_play_;
@@ -258,7 +272,13 @@ void Script::report() const {
               seconds(first_level_frame_ - switch_started_) * 1e3,
               seconds(switch_done_ - switch_started_) * 1e3);
   const auto line = [](const char* what, const Bucket& b) {
-    std::printf("cpu %s: %.4f s/s over %.1f s\n", what, b.ratio(), b.wall);
+    const double per_update = b.updates ? b.update_cpu / static_cast<double>(b.updates) : 0.0;
+    const double per_frame = b.renders ? b.render_cpu / static_cast<double>(b.renders) : 0.0;
+    std::printf(
+        "cpu %s: %.4f s/s at 120 updates and 60 frames a second (update %.3f ms, frame %.3f ms;"
+        " measured %.4f s/s over %.1f s, %ld updates, %ld frames)\n",
+        what, b.at_full_rate(), per_update * 1e3, per_frame * 1e3, b.ratio(), b.wall, b.updates,
+        b.renders);
   };
   line("running", running_bucket_);
   line("playing", playing_bucket_);

@@ -139,7 +139,7 @@ void set_unpack_state() {
 
 }  // namespace
 
-GlCanvas::GlCanvas(FramebufferEncoding encoding) {
+GlCanvas::GlCanvas(FramebufferEncoding encoding, TriangleCulling culling) : culling_(culling) {
   srgb_ = encoding == FramebufferEncoding::Probe ? default_framebuffer_is_srgb()
                                                  : encoding == FramebufferEncoding::Srgb;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
@@ -187,7 +187,13 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
                            double view_height) {
   view_width_ = view_width;
   view_height_ = view_height;
+  draw_width_ = draw_width;
+  draw_height_ = draw_height;
+  pixels_per_unit_x_ = static_cast<double>(draw_width) / view_width;
+  pixels_per_unit_y_ = static_cast<double>(draw_height) / view_height;
   draw_calls_ = 0;
+  triangles_skipped_ = 0;
+  triangles_drawn_ = 0;
   vertices_.clear();
   batch_texture_ = white_texture_;
 
@@ -218,6 +224,8 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
 void GlCanvas::end_frame() {
   flush();
   draw_calls_last_frame_ = draw_calls_;
+  triangles_skipped_last_frame_ = triangles_skipped_;
+  triangles_drawn_last_frame_ = triangles_drawn_;
 }
 
 Colour GlCanvas::encode(Colour c) const {
@@ -286,19 +294,68 @@ void GlCanvas::triangle_list(const Transform& t, Colour colour,
 
 void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
   // Whole triangles only; a stray vertex or two at the end is dropped.
-  std::size_t remaining = batch.size() - batch.size() % 3;
   const Vec2* next = batch.data();
-  while (remaining > 0) {
-    if (vertices_.size() == VERTEX_CAPACITY) flush();
-    const std::size_t take = std::min(remaining, VERTEX_CAPACITY - vertices_.size());
-    for (const Vec2* end = next + take; next != end; ++next) {
+  const Vec2* const end = next + (batch.size() - batch.size() % 3);
+  for (; next != end; next += 3) {
+    Vertex corners[3];
+    for (int i = 0; i < 3; ++i) {
       double x, y;
-      t.apply(next->x, next->y, x, y);
-      vertices_.push_back(
-          {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+      t.apply(next[i].x, next[i].y, x, y);
+      corners[i] = {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a};
     }
-    remaining -= take;
+    if (culling_ == TriangleCulling::SkipInvisible && !may_cover_a_pixel(corners)) {
+      ++triangles_skipped_;
+      continue;
+    }
+    if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
+    vertices_.insert(vertices_.end(), corners, corners + 3);
+    ++triangles_drawn_;
   }
+}
+
+// Pixel centres sit at half-integer framebuffer coordinates; with y measured
+// downwards they still do (the framebuffer is a whole number of pixels high).
+bool GlCanvas::may_cover_a_pixel(const Vertex* corners) const {
+  double px[3], py[3];
+  for (int i = 0; i < 3; ++i) {
+    px[i] = corners[i].x * pixels_per_unit_x_;
+    py[i] = corners[i].y * pixels_per_unit_y_;
+  }
+  const double min_x = std::min({px[0], px[1], px[2]}) - SAMPLE_MARGIN;
+  const double max_x = std::max({px[0], px[1], px[2]}) + SAMPLE_MARGIN;
+  const double min_y = std::min({py[0], py[1], py[2]}) - SAMPLE_MARGIN;
+  const double max_y = std::max({py[0], py[1], py[2]}) + SAMPLE_MARGIN;
+  // Pixel columns and rows whose centres fall inside the widened bounds.
+  const double first_i = std::max(std::ceil(min_x - 0.5), 0.0);
+  const double last_i = std::min(std::floor(max_x - 0.5), static_cast<double>(draw_width_ - 1));
+  const double first_j = std::max(std::ceil(min_y - 0.5), 0.0);
+  const double last_j = std::min(std::floor(max_y - 0.5), static_cast<double>(draw_height_ - 1));
+  if (!(first_i <= last_i && first_j <= last_j)) return false;  // NaN too
+  // Larger triangles nearly always cover a centre: not worth looking closer.
+  constexpr double MAX_CANDIDATES = 4.0;
+  if ((last_i - first_i + 1.0) * (last_j - first_j + 1.0) > MAX_CANDIDATES) return true;
+
+  // Signed doubled area: its sign says which side of each edge is inside.
+  const double area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+  for (double i = first_i; i <= last_i; i += 1.0) {
+    for (double j = first_j; j <= last_j; j += 1.0) {
+      const double cx = i + 0.5, cy = j + 0.5;
+      bool inside = area != 0.0;
+      for (int e = 0; e < 3; ++e) {
+        const int f = (e + 1) % 3;
+        const double dx = px[f] - px[e], dy = py[f] - py[e];
+        const double ex = cx - px[e], ey = cy - py[e];
+        if ((dx * ey - dy * ex) * area < 0.0) inside = false;
+        // Distance from the centre to this edge, as a segment.
+        const double length2 = dx * dx + dy * dy;
+        const double u = length2 > 0.0 ? std::clamp((ex * dx + ey * dy) / length2, 0.0, 1.0) : 0.0;
+        const double nx = ex - u * dx, ny = ey - u * dy;
+        if (nx * nx + ny * ny <= SAMPLE_MARGIN * SAMPLE_MARGIN) return true;
+      }
+      if (inside) return true;
+    }
+  }
+  return false;
 }
 
 void GlCanvas::image(const Transform& t, const Texture& texture, double x, double y) {

@@ -15,6 +15,13 @@
 // light on the CPU and images are sRGB textures (so blending happens in linear
 // light); on a linear framebuffer colours and images go through unconverted.
 // Blending uses straight (not premultiplied) alpha throughout.
+//
+// Triangles of a triangle list that cannot cover the centre of any pixel of
+// the framebuffer (off screen, or slivers between pixel centres, as the inner
+// levels are full of) are not sent to GL: they would colour nothing, and with
+// a software rasteriser every triangle costs its set-up. A triangle is kept
+// when any pixel centre lies within SAMPLE_MARGIN of it, far more than the
+// rasteriser's snapping of vertices to its sub-pixel grid moves it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -23,6 +30,11 @@
 #include <vector>
 
 #include "canvas.h"
+
+enum class TriangleCulling {
+  SkipInvisible,  // leave out triangles that cover no pixel centre
+  DrawAll,        // send every triangle (tests compare the two)
+};
 
 enum class FramebufferEncoding {
   Probe,   // ask GL about the default framebuffer's back buffer
@@ -35,9 +47,12 @@ class GlCanvas : public Canvas {
   // Vertices buffered before a draw call is forced; a multiple of 3 and of 6,
   // so triangles and quads never straddle a flush. 32 bytes each: 384 KiB.
   static constexpr std::size_t VERTEX_CAPACITY = 12288;
+  // Framebuffer pixels: how near a pixel centre must be to a triangle for it to be kept.
+  static constexpr double SAMPLE_MARGIN = 1.0 / 64.0;
 
   // Fatal if the shaders cannot be built (no usable GL 3.2 context).
-  explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe);
+  explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe,
+                    TriangleCulling culling = TriangleCulling::SkipInvisible);
   ~GlCanvas() override;
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
@@ -48,6 +63,9 @@ class GlCanvas : public Canvas {
   // Draws whatever is still buffered.
   void end_frame();
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
+  // Triangles of triangle lists left out in the last frame, and sent.
+  long triangles_skipped_last_frame() const { return triangles_skipped_last_frame_; }
+  long triangles_drawn_last_frame() const { return triangles_drawn_last_frame_; }
   bool srgb_framebuffer() const { return srgb_; }
 
   double view_width() const override { return view_width_; }
@@ -87,6 +105,8 @@ class GlCanvas : public Canvas {
                  float u1, float v1, const Colour& encoded);
   // Pushes whole triangles of `batch` mapped by t, flushing whenever the buffer fills.
   void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
+  // Whether a triangle at these window positions may cover a pixel centre.
+  bool may_cover_a_pixel(const Vertex* corners) const;
   void flush();
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
 
@@ -103,6 +123,15 @@ class GlCanvas : public Canvas {
   std::vector<std::uint8_t> upload_scratch_;  // RGBA expansion of a glyph page
   double view_width_ = 800.0;
   double view_height_ = 800.0;
+  TriangleCulling culling_;
+  int draw_width_ = 800;   // framebuffer pixels
+  int draw_height_ = 800;
+  double pixels_per_unit_x_ = 1.0;  // framebuffer pixels per window pixel
+  double pixels_per_unit_y_ = 1.0;
+  long triangles_skipped_ = 0;
+  long triangles_drawn_ = 0;
+  long triangles_skipped_last_frame_ = 0;
+  long triangles_drawn_last_frame_ = 0;
   int draw_calls_ = 0;
   int draw_calls_last_frame_ = 0;
 };

@@ -160,6 +160,33 @@ TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
   EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
 }
 
+TEST_F(GlCanvasTest, TrianglesThatCoverNoPixelCentreAreNotSent) {
+  struct Case {
+    const char* what;
+    std::vector<Vec2> triangle;  // window pixels; centres at x.5
+    bool sent;
+  };
+  const std::vector<Case> cases = {
+      {"covers a centre", {{10.2f, 10.2f}, {11.0f, 10.2f}, {10.2f, 11.0f}}, true},
+      {"between centres", {{10.6f, 10.6f}, {11.4f, 10.6f}, {10.6f, 11.4f}}, false},
+      {"a centre on its edge", {{10.5f, 9.0f}, {10.5f, 12.0f}, {9.0f, 12.0f}}, true},
+      {"a hair beside a centre", {{10.505f, 9.0f}, {10.505f, 12.0f}, {11.0f, 12.0f}}, true},
+      {"a twentieth beside a centre", {{10.55f, 9.0f}, {10.55f, 12.0f}, {11.0f, 12.0f}}, false},
+      {"sliver between columns", {{10.55f, 9.0f}, {10.6f, 9.0f}, {10.6f, 30.0f}}, false},
+      {"off the window", {{-5.0f, 10.0f}, {-1.0f, 10.0f}, {-1.0f, 50.0f}}, false},
+      {"covers the whole window", {{-100.0f, -100.0f}, {2000.0f, -100.0f}, {-100.0f, 2000.0f}}, true},
+      {"no area on a centre", {{10.5f, 10.5f}, {10.5f, 10.5f}, {10.5f, 10.5f}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin();
+    canvas->triangle_list(Transform{}, MARKER_BLUE, [&](const TriangleSink& sink) { sink(c.triangle); });
+    canvas->end_frame();
+    EXPECT_EQ(canvas->triangles_drawn_last_frame(), c.sent ? 1 : 0);
+    EXPECT_EQ(canvas->triangles_skipped_last_frame(), c.sent ? 0 : 1);
+  }
+}
+
 TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
   Image image{1, 1, {255, 0, 0, 255}};
   auto texture = canvas->make_texture(image);
@@ -176,20 +203,22 @@ TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
 }
 
 TEST_F(GlCanvasTest, MoreVerticesThanTheBufferHoldsStillDrawEveryTriangle) {
-  // Thin horizontal strips, one triangle pair each, more than fit one buffer.
+  // Overlapping horizontal strips, one triangle pair each, more than fit one
+  // buffer, each wide enough to cover pixel centres (so none is left out).
   constexpr int strips = static_cast<int>(GlCanvas::VERTEX_CAPACITY / 6) + 100;
   begin();
   canvas->clear(CLEAR_GREY);
   canvas->triangle_list(Transform{}, MARKER_BLUE, [](const TriangleSink& sink) {
     for (int i = 0; i < strips; ++i) {
-      const float y = static_cast<float>(i) * 800.0f / strips;
-      const float h = 800.0f / strips;
+      const float h = 10.0f;
+      const float y = static_cast<float>(i) * (800.0f - h) / strips;
       const Vec2 quad[6] = {{0, y}, {800, y}, {800, y + h}, {0, y}, {800, y + h}, {0, y + h}};
       sink(quad);
     }
   });
   canvas->end_frame();
   EXPECT_EQ(canvas->draw_calls_last_frame(), 2);
+  EXPECT_EQ(canvas->triangles_skipped_last_frame(), 0);
   EXPECT_EQ(pixel(400, 10), (Rgb{60, 160, 208}));
   EXPECT_EQ(pixel(400, 795), (Rgb{60, 160, 208}));
 }

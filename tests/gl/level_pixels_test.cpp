@@ -1,0 +1,105 @@
+// The levels' tiles as the game draws them (cached meshes, layers beyond the
+// window left out, triangles that cover no pixel centre not sent to GL) give
+// exactly the pixels of the straightforward drawing (draw_tiles for every
+// layer in each of the four passes, every triangle sent), on the real levels:
+// under several cameras, through a zoom and after the advance.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game.h"
+#include "game/levels_phase.h"
+#include "platform/gl_canvas.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr float DT = 1.0f / 120.0f;
+
+struct Pass {
+  TileType type;
+  Colour colour;
+};
+constexpr Pass PASSES[] = {{TileType::Ground, GROUND_COLOUR},
+                           {TileType::Deadly, DEADLY_COLOUR},
+                           {TileType::Goal, GOAL_COLOUR},
+                           {TileType::Checkpoint, CHECKPOINT_COLOUR}};
+
+class LevelPixels : public testing::Test {
+ protected:
+  Window window;
+  GlCanvas reference{FramebufferEncoding::Probe, TriangleCulling::DrawAll};
+  GlCanvas game{FramebufferEncoding::Probe, TriangleCulling::SkipInvisible};
+  LevelsPhase phase;
+
+  static std::vector<unsigned char> read_pixels() {
+    std::vector<unsigned char> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  std::vector<unsigned char> draw_straightforward() {
+    reference.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
+    reference.clear(CLEAR_COLOUR);
+    const Transform camera = phase.level_transform(reference);
+    for (const Pass& pass : PASSES) {
+      reference.triangle_list(Transform::identity(), pass.colour, [&](const TriangleSink& sink) {
+        for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
+          phase.collection.slot_at(depth).draw_tiles(pass.type, camera, sink);
+        }
+      });
+    }
+    reference.end_frame();
+    return read_pixels();
+  }
+
+  std::vector<unsigned char> draw_as_the_game() {
+    game.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
+    game.clear(CLEAR_COLOUR);
+    phase.draw_tiles(game, phase.level_transform(game));
+    game.end_frame();
+    return read_pixels();
+  }
+
+  // Both drawings of the frame, pixel for pixel; and the game's sent fewer triangles.
+  void expect_same_pixels() {
+    const std::vector<unsigned char> expected = draw_straightforward();
+    const long all_triangles = reference.triangles_drawn_last_frame();
+    const std::vector<unsigned char> actual = draw_as_the_game();
+    long differing = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 4) {
+      if (std::memcmp(&expected[i], &actual[i], 4) != 0) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(game.triangles_drawn_last_frame(), all_triangles / 2);
+    EXPECT_GT(game.triangles_drawn_last_frame(), 0);
+  }
+};
+
+TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOne) {
+  for (float p : {0.0f, 0.37f, 61.5f, 150.25f}) {
+    SCOPED_TRACE(p);
+    phase.player.position = {20.0f, p};
+    expect_same_pixels();
+  }
+  phase.collection.start_zoom();
+  for (int update = 1; phase.collection.zooming; ++update) {
+    phase.collection.update(DT);
+    if (update == 1 || update == 25 || update == 50 || update == 58) {
+      SCOPED_TRACE(update);
+      phase.player.position = {20.0f, 0.25f * static_cast<float>(update)};
+      expect_same_pixels();
+    }
+  }
+  ASSERT_EQ(phase.collection.advanced, 1u);
+  for (float p : {0.0f, 99.0f}) {
+    SCOPED_TRACE(p);
+    phase.player.position = {12.0f, p};
+    expect_same_pixels();
+  }
+}
+
+}  // namespace
