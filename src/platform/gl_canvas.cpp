@@ -32,6 +32,13 @@ out vec4 out_colour;
 void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
 )";
 
+constexpr const char* FLAT_FRAGMENT_SHADER = R"(#version 150 core
+in vec2 frag_tex_coord;
+in vec4 frag_colour;
+out vec4 out_colour;
+void main() { out_colour = frag_colour; }
+)";
+
 // Attribute slots, bound before linking.
 constexpr GLuint POSITION_ATTRIBUTE = 0;
 constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
@@ -74,9 +81,9 @@ GLuint compile_shader(GLenum kind, const char* source) {
   return shader;
 }
 
-GLuint build_program() {
+GLuint build_program(const char* fragment_source) {
   const GLuint vertex = compile_shader(GL_VERTEX_SHADER, VERTEX_SHADER);
-  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_source);
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
@@ -139,12 +146,17 @@ void set_unpack_state() {
 
 }  // namespace
 
-GlCanvas::GlCanvas(FramebufferEncoding encoding, TriangleCulling culling) : culling_(culling) {
+GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
+    : shortcuts_(shortcuts == Shortcuts::All) {
   srgb_ = encoding == FramebufferEncoding::Probe ? default_framebuffer_is_srgb()
                                                  : encoding == FramebufferEncoding::Srgb;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
-  program_ = build_program();
+  if (shortcuts_) {
+    flat_program_ = build_program(FLAT_FRAGMENT_SHADER);
+    flat_view_size_uniform_ = glGetUniformLocation(flat_program_, "view_size");
+  }
+  program_ = build_program(FRAGMENT_SHADER);
   view_size_uniform_ = glGetUniformLocation(program_, "view_size");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "tex"), 0);
@@ -181,6 +193,7 @@ GlCanvas::~GlCanvas() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
   glDeleteProgram(program_);
+  if (flat_program_ != 0) glDeleteProgram(flat_program_);
 }
 
 void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
@@ -214,6 +227,11 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
   } else {
     glDisable(GL_FRAMEBUFFER_SRGB);
   }
+  if (flat_program_ != 0) {
+    glUseProgram(flat_program_);
+    glUniform2f(flat_view_size_uniform_, static_cast<float>(view_width),
+                static_cast<float>(view_height));
+  }
   glUseProgram(program_);
   glUniform2f(view_size_uniform_, static_cast<float>(view_width), static_cast<float>(view_height));
   glBindVertexArray(vertex_array_);
@@ -235,6 +253,7 @@ Colour GlCanvas::encode(Colour c) const {
 
 void GlCanvas::flush() {
   if (vertices_.empty()) return;
+  glUseProgram(flat_program_ != 0 && batch_texture_ == white_texture_ ? flat_program_ : program_);
   glBindTexture(GL_TEXTURE_2D, batch_texture_);
   // A fresh store every time: the driver can hand out new memory instead of
   // waiting for the previous draw to finish reading the old one.
@@ -276,6 +295,7 @@ void GlCanvas::clear(Colour colour) {
 
 void GlCanvas::fill_rect(const Transform& t, double x, double y, double w, double h,
                          Colour colour) {
+  if (shortcuts_ && colour.a == 0.0f) return;
   prepare(white_texture_, 6);
   push_quad(t, x, y, w, h, 0.5f, 0.5f, 0.5f, 0.5f, encode(colour));
 }
@@ -288,53 +308,87 @@ void GlCanvas::triangle_list(const Transform& t, Colour colour,
     const Transform& t;
     Colour colour;
   } pass{*this, t, encode(colour)};
+  if (shortcuts_ && colour.a == 0.0f) return;
   prepare(white_texture_, 0);
   fill([&pass](std::span<const Vec2> batch) { pass.canvas.push_triangles(pass.t, batch, pass.colour); });
 }
 
 void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
   // Whole triangles only; a stray vertex or two at the end is dropped.
-  const Vec2* next = batch.data();
-  const Vec2* const end = next + (batch.size() - batch.size() % 3);
-  for (; next != end; next += 3) {
-    Vertex corners[3];
-    for (int i = 0; i < 3; ++i) {
-      double x, y;
-      t.apply(next[i].x, next[i].y, x, y);
-      corners[i] = {static_cast<float>(x), static_cast<float>(y), 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+  const std::size_t count = batch.size() - batch.size() % 3;
+  const bool identity = t == Transform::identity();  // the levels' tiles come ready-mapped
+  // A run of triangles at a time: when no pixel centre lies near the bounds of
+  // the whole run (a tile of an inner level, often), none of them is sent.
+  constexpr std::size_t RUN = 54;
+  Vertex run[RUN];
+  for (std::size_t first = 0; first < count; first += RUN) {
+    const std::size_t size = std::min(RUN, count - first);
+    float min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
+    for (std::size_t i = 0; i < size; ++i) {
+      float x = batch[first + i].x, y = batch[first + i].y;
+      if (!identity) {
+        double mapped_x, mapped_y;
+        t.apply(x, y, mapped_x, mapped_y);
+        x = static_cast<float>(mapped_x);
+        y = static_cast<float>(mapped_y);
+      }
+      run[i] = {x, y, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
     }
-    if (culling_ == TriangleCulling::SkipInvisible && !may_cover_a_pixel(corners)) {
-      ++triangles_skipped_;
+    if (shortcuts_ && !may_cover_a_pixel(min_x, max_x, min_y, max_y)) {
+      triangles_skipped_ += static_cast<long>(size / 3);
       continue;
     }
-    if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
-    vertices_.insert(vertices_.end(), corners, corners + 3);
-    ++triangles_drawn_;
+    for (std::size_t i = 0; i < size; i += 3) {
+      if (shortcuts_ && !may_cover_a_pixel(run + i)) {
+        ++triangles_skipped_;
+        continue;
+      }
+      if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
+      vertices_.insert(vertices_.end(), run + i, run + i + 3);
+      ++triangles_drawn_;
+    }
   }
+}
+
+bool GlCanvas::may_cover_a_pixel(float min_x, float max_x, float min_y, float max_y) const {
+  const double left = min_x * pixels_per_unit_x_ - SAMPLE_MARGIN - 0.5;
+  const double right = max_x * pixels_per_unit_x_ + SAMPLE_MARGIN - 0.5;
+  const double top = min_y * pixels_per_unit_y_ - SAMPLE_MARGIN - 0.5;
+  const double bottom = max_y * pixels_per_unit_y_ + SAMPLE_MARGIN - 0.5;
+  // A whole pixel index between the bounds, inside the framebuffer (NaN fails).
+  return std::max(std::ceil(left), 0.0) <= std::min(std::floor(right), draw_width_ - 1.0) &&
+         std::max(std::ceil(top), 0.0) <= std::min(std::floor(bottom), draw_height_ - 1.0);
 }
 
 // Pixel centres sit at half-integer framebuffer coordinates; with y measured
 // downwards they still do (the framebuffer is a whole number of pixels high).
 bool GlCanvas::may_cover_a_pixel(const Vertex* corners) const {
-  double px[3], py[3];
-  for (int i = 0; i < 3; ++i) {
-    px[i] = corners[i].x * pixels_per_unit_x_;
-    py[i] = corners[i].y * pixels_per_unit_y_;
+  const double px[3] = {corners[0].x * pixels_per_unit_x_, corners[1].x * pixels_per_unit_x_,
+                        corners[2].x * pixels_per_unit_x_};
+  const double py[3] = {corners[0].y * pixels_per_unit_y_, corners[1].y * pixels_per_unit_y_,
+                        corners[2].y * pixels_per_unit_y_};
+  const double min_x = std::min(std::min(px[0], px[1]), px[2]) - SAMPLE_MARGIN;
+  const double max_x = std::max(std::max(px[0], px[1]), px[2]) + SAMPLE_MARGIN;
+  const double min_y = std::min(std::min(py[0], py[1]), py[2]) - SAMPLE_MARGIN;
+  const double max_y = std::max(std::max(py[0], py[1]), py[2]) + SAMPLE_MARGIN;
+  // Larger triangles that reach into the framebuffer nearly always cover a
+  // centre: not worth looking closer.
+  constexpr double BIG = 2.0;  // pixels a side
+  if (max_x - min_x > BIG && max_y - min_y > BIG) {
+    return max_x > 0.5 && min_x < draw_width_ - 0.5 && max_y > 0.5 && min_y < draw_height_ - 0.5;
   }
-  const double min_x = std::min({px[0], px[1], px[2]}) - SAMPLE_MARGIN;
-  const double max_x = std::max({px[0], px[1], px[2]}) + SAMPLE_MARGIN;
-  const double min_y = std::min({py[0], py[1], py[2]}) - SAMPLE_MARGIN;
-  const double max_y = std::max({py[0], py[1], py[2]}) + SAMPLE_MARGIN;
   // Pixel columns and rows whose centres fall inside the widened bounds.
   const double first_i = std::max(std::ceil(min_x - 0.5), 0.0);
   const double last_i = std::min(std::floor(max_x - 0.5), static_cast<double>(draw_width_ - 1));
   const double first_j = std::max(std::ceil(min_y - 0.5), 0.0);
   const double last_j = std::min(std::floor(max_y - 0.5), static_cast<double>(draw_height_ - 1));
   if (!(first_i <= last_i && first_j <= last_j)) return false;  // NaN too
-  // Larger triangles nearly always cover a centre: not worth looking closer.
   constexpr double MAX_CANDIDATES = 4.0;
   if ((last_i - first_i + 1.0) * (last_j - first_j + 1.0) > MAX_CANDIDATES) return true;
-
   // Signed doubled area: its sign says which side of each edge is inside.
   const double area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
   for (double i = first_i; i <= last_i; i += 1.0) {
@@ -371,7 +425,7 @@ void GlCanvas::image(const Transform& t, const Texture& texture, double x, doubl
 
 void GlCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
                      int h, double x, double y, Colour colour) {
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || (shortcuts_ && colour.a == 0.0f)) return;
   const GLuint texture = glyph_page_texture(page);
   prepare(texture, 6);
   constexpr float texel = 1.0f / static_cast<float>(GlyphAtlasPage::SIZE);

@@ -16,12 +16,18 @@
 // light); on a linear framebuffer colours and images go through unconverted.
 // Blending uses straight (not premultiplied) alpha throughout.
 //
-// Triangles of a triangle list that cannot cover the centre of any pixel of
-// the framebuffer (off screen, or slivers between pixel centres, as the inner
-// levels are full of) are not sent to GL: they would colour nothing, and with
-// a software rasteriser every triangle costs its set-up. A triangle is kept
-// when any pixel centre lies within SAMPLE_MARGIN of it, far more than the
-// rasteriser's snapping of vertices to its sub-pixel grid moves it.
+// Shortcuts that leave every pixel as it would be (with a software rasteriser
+// every triangle and every fragment costs CPU):
+//   - triangles of a triangle list that cannot cover the centre of any pixel
+//     of the framebuffer (off screen, or slivers between pixel centres, as the
+//     inner levels are full of) are not sent to GL. A triangle is kept when a
+//     pixel centre lies within SAMPLE_MARGIN of it, far more than the
+//     rasteriser's snapping of vertices to its sub-pixel grid moves it;
+//   - shapes, triangles and glyphs of alpha 0 are not drawn: with this blend
+//     they leave every pixel as it was (the screen fade while no fade runs);
+//   - shapes are drawn by a second shader that leaves out the lookup in the
+//     white texture, which only ever multiplied the colour by exactly 1.
+// Tests draw with Shortcuts::None to compare against.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -31,9 +37,9 @@
 
 #include "canvas.h"
 
-enum class TriangleCulling {
-  SkipInvisible,  // leave out triangles that cover no pixel centre
-  DrawAll,        // send every triangle (tests compare the two)
+enum class Shortcuts {
+  All,   // as the game draws
+  None,  // every call reaches GL as made, through the textured shader
 };
 
 enum class FramebufferEncoding {
@@ -52,7 +58,7 @@ class GlCanvas : public Canvas {
 
   // Fatal if the shaders cannot be built (no usable GL 3.2 context).
   explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe,
-                    TriangleCulling culling = TriangleCulling::SkipInvisible);
+                    Shortcuts shortcuts = Shortcuts::All);
   ~GlCanvas() override;
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
@@ -107,13 +113,17 @@ class GlCanvas : public Canvas {
   void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
   // Whether a triangle at these window positions may cover a pixel centre.
   bool may_cover_a_pixel(const Vertex* corners) const;
+  // Whether any pixel centre lies within SAMPLE_MARGIN of these bounds (window pixels).
+  bool may_cover_a_pixel(float min_x, float max_x, float min_y, float max_y) const;
   void flush();
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
 
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
   GLint max_texture_size_ = 0;  // pixels a side
-  GLuint program_ = 0;          // the one shader: texture(tex, uv) * colour
+  GLuint program_ = 0;          // texture(tex, uv) * colour
   GLint view_size_uniform_ = -1;
+  GLuint flat_program_ = 0;     // colour alone, for shapes (Shortcuts::All)
+  GLint flat_view_size_uniform_ = -1;
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint white_texture_ = 0;    // 1x1 opaque white, for untextured shapes
@@ -123,7 +133,7 @@ class GlCanvas : public Canvas {
   std::vector<std::uint8_t> upload_scratch_;  // RGBA expansion of a glyph page
   double view_width_ = 800.0;
   double view_height_ = 800.0;
-  TriangleCulling culling_;
+  bool shortcuts_ = true;  // Shortcuts::All
   int draw_width_ = 800;   // framebuffer pixels
   int draw_height_ = 800;
   double pixels_per_unit_x_ = 1.0;  // framebuffer pixels per window pixel

@@ -187,6 +187,46 @@ TEST_F(GlCanvasTest, TrianglesThatCoverNoPixelCentreAreNotSent) {
   }
 }
 
+// Leaving out alpha-0 shapes and the texture lookup of shapes changes no pixel:
+// the same scene with and without the shortcuts, over every level of each
+// channel, with shapes of several alphas and a fully transparent overlay.
+TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
+  const auto scene = [](GlCanvas& target) {
+    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    target.clear(CLEAR_GREY);
+    for (int v = 0; v < 256; ++v) {
+      const float a = static_cast<float>(v) / 255.0f;
+      const float b = static_cast<float>(255 - v) / 255.0f;
+      const float c = static_cast<float>((v * 7) % 256) / 255.0f;
+      target.fill_rect(Transform{}, v * 3, 0, 3, 800, Colour{a, b, c, 1.0f});
+    }
+    const float alphas[] = {0.0f, 0.02f, 0.25f, 0.5f, 0.77f, 1.0f};
+    for (int i = 0; i < 6; ++i) {
+      const Colour colour{0.224f, 0.902f, 0.224f, alphas[i]};
+      target.fill_rect(Transform{}, 0, 100 + i * 100, 800, 40, colour);
+      target.triangle_list(Transform{}, Colour{1.0f, 0.251f, 0.251f, alphas[i]},
+                           [&](const TriangleSink& sink) {
+                             const float y = 150.0f + static_cast<float>(i) * 100.0f;
+                             const Vec2 strip[6] = {{0, y}, {800, y}, {800, y + 40},
+                                                    {0, y}, {800, y + 40}, {0, y + 40}};
+                             sink(strip);
+                           });
+    }
+    target.fill_rect(Transform{}, 0, 0, 800, 800, Colour{0.314f, 0.314f, 0.314f, 0.0f});
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  const std::vector<std::uint8_t> expected = scene(plain);
+  const std::vector<std::uint8_t> actual = scene(*canvas);
+  long differing = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
   Image image{1, 1, {255, 0, 0, 255}};
   auto texture = canvas->make_texture(image);

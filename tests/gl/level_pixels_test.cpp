@@ -1,8 +1,9 @@
-// The levels' tiles as the game draws them (cached meshes, layers beyond the
-// window left out, triangles that cover no pixel centre not sent to GL) give
-// exactly the pixels of the straightforward drawing (draw_tiles for every
-// layer in each of the four passes, every triangle sent), on the real levels:
-// under several cameras, through a zoom and after the advance.
+// A levels frame as the game draws it (cached meshes, layers beyond the window
+// left out, and the OpenGL canvas's shortcuts) gives exactly the pixels of the
+// straightforward drawing (draw_tiles for every layer in each of the four
+// passes, every call sent to GL as made), on the real levels: under several
+// cameras, through a zoom and after the advance. The trail and the transparent
+// screen fade are drawn over the tiles as in every frame.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include "game/levels_phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "player/player_ghosts.h"
 
 namespace {
 
 constexpr float DT = 1.0f / 120.0f;
+constexpr Colour TRANSPARENT{0.314f, 0.314f, 0.314f, 0.0f};  // the screen fade at rest
 
 struct Pass {
   TileType type;
@@ -30,8 +33,8 @@ constexpr Pass PASSES[] = {{TileType::Ground, GROUND_COLOUR},
 class LevelPixels : public testing::Test {
  protected:
   Window window;
-  GlCanvas reference{FramebufferEncoding::Probe, TriangleCulling::DrawAll};
-  GlCanvas game{FramebufferEncoding::Probe, TriangleCulling::SkipInvisible};
+  GlCanvas reference{FramebufferEncoding::Probe, Shortcuts::None};
+  GlCanvas game{FramebufferEncoding::Probe, Shortcuts::All};
   LevelsPhase phase;
 
   static std::vector<unsigned char> read_pixels() {
@@ -52,6 +55,12 @@ class LevelPixels : public testing::Test {
         }
       });
     }
+    const TileSet& layer = phase.collection.current();
+    phase.ghosts.draw_trail([&](Vec2 point, Colour colour) {
+      draw_polar_marker(reference, layer.radius_at(point.x), layer.angle_at(point.y), colour,
+                        camera);
+    });
+    reference.fill_rect(Transform::identity(), 0, 0, WINDOW_SIZE, WINDOW_SIZE, TRANSPARENT);
     reference.end_frame();
     return read_pixels();
   }
@@ -59,9 +68,19 @@ class LevelPixels : public testing::Test {
   std::vector<unsigned char> draw_as_the_game() {
     game.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
     game.clear(CLEAR_COLOUR);
-    phase.draw_tiles(game, phase.level_transform(game));
+    phase.render(game, nullptr);
+    game.fill_rect(Transform::identity(), 0, 0, WINDOW_SIZE, WINDOW_SIZE, TRANSPARENT);
     game.end_frame();
     return read_pixels();
+  }
+
+  // A trail that fans out behind the player.
+  void move_player(Vec2 position) {
+    for (int i = 0; i < 60; ++i) {
+      phase.player.position = {position.x + 0.05f * static_cast<float>(i % 7), position.y - 0.1f * static_cast<float>(60 - i)};
+      phase.ghosts.push(phase.player.position);
+    }
+    phase.player.position = position;
   }
 
   // Both drawings of the frame, pixel for pixel; and the game's sent fewer triangles.
@@ -82,7 +101,7 @@ class LevelPixels : public testing::Test {
 TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOne) {
   for (float p : {0.0f, 0.37f, 61.5f, 150.25f}) {
     SCOPED_TRACE(p);
-    phase.player.position = {20.0f, p};
+    move_player({20.0f, p});
     expect_same_pixels();
   }
   phase.collection.start_zoom();
@@ -90,14 +109,14 @@ TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOne) {
     phase.collection.update(DT);
     if (update == 1 || update == 25 || update == 50 || update == 58) {
       SCOPED_TRACE(update);
-      phase.player.position = {20.0f, 0.25f * static_cast<float>(update)};
+      move_player({20.0f, 0.25f * static_cast<float>(update)});
       expect_same_pixels();
     }
   }
   ASSERT_EQ(phase.collection.advanced, 1u);
   for (float p : {0.0f, 99.0f}) {
     SCOPED_TRACE(p);
-    phase.player.position = {12.0f, p};
+    move_player({12.0f, p});
     expect_same_pixels();
   }
 }
