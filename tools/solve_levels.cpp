@@ -11,13 +11,13 @@
 // of {left, nothing, right} with the jump key down or up. States are merged
 // when their quantised position, jump state, jump key and stored checkpoint
 // agree. It is deterministic.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <queue>
 #include <string>
@@ -115,10 +115,13 @@ std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id) {
   return k;
 }
 
-// A lower bound, in updates, on the time from each cell to a goal: the player
+// An estimate, in updates, of the time from each cell to a goal: the player
 // crosses at most one cell per RUN_CELL_UPDATES sideways, one ring per
 // RISE_RING_UPDATES upward and one per FALL_RING_UPDATES downward, and a
 // diagonal step costs the slower of its two parts. Solid cells are closed.
+// It is nearly a lower bound: only the free motion that a contact adds to its
+// update (the resolver's move to the contact comes on top of the full step)
+// lets a route beat it, by a few per cent when it hops all the way.
 constexpr float RUN_CELL_UPDATES = 16.0f;   // 7.5 cells a second
 constexpr float RISE_RING_UPDATES = 8.0f;   // 15 rings a second
 constexpr float FALL_RING_UPDATES = 12.0f;  // 10 rings a second
