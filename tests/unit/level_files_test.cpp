@@ -92,6 +92,23 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
   }
 }
 
+// A death respawns the player at p_idx + 0.5 of the stored checkpoint cell, an
+// index from 0 to num_p - 1, and the collision resolver stops angular motion
+// only within 99 cells of p = 0: a checkpoint left of the start (a large index)
+// would make the player walk through walls after every respawn there.
+TEST(LevelFiles, CheckpointsLieRightOfTheStartWithinTheWalledRange) {
+  constexpr std::size_t LAST_CHECKPOINT_P = 97;
+  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+    SCOPED_TRACE(level_name(n));
+    const LevelText level = read_source(n);
+    for (std::size_t r = 0; r < level.num_r; ++r) {
+      for (std::size_t p = LAST_CHECKPOINT_P + 1; p < level.num_p; ++p) {
+        EXPECT_NE(level.at(r, p), TileType::Checkpoint) << "cell (" << r << ", " << p << ")";
+      }
+    }
+  }
+}
+
 TEST(LevelText, TheFirstLineIsTheOutermostRingAndTheFirstColumnIsCellZero) {
   const LevelText level = parsed("#.x\n.cg\n");
   ASSERT_EQ(level.num_r, 2u);
