@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "fatal.h"
+#include "mp3_length.h"
+#include "quiet_stderr.h"
 
 namespace {
 
@@ -47,6 +50,18 @@ int volume_to_mixer(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(FULL_VOLUME));
 }
 
+// Every byte of the stream, from its current position.
+std::vector<std::uint8_t> read_stream(SDL_RWops* stream) {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t block[4096];
+  for (;;) {
+    const std::size_t got = SDL_RWread(stream, block, 1, sizeof block);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  return bytes;
+}
+
 [[noreturn]] void fatal_sdl(const char* what) {
   fatal(std::string("Could not start the sound system: ") + what + ": " + SDL_GetError());
 }
@@ -56,13 +71,23 @@ int volume_to_mixer(float volume) {
 void start_sound_system(int channels) {
   if (current_tables) fatal("sound: start_sound_system called while the sound system is running");
   if (SDL_Init(0) != 0) fatal_sdl("SDL_Init");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) fatal_sdl("audio");
+  // Without a working sound device ALSA prints lines of its own while SDL probes
+  // it; the failure is reported below, in one line, with SDL's error text.
+  bool audio_started = false;
+  {
+    const StderrSilenced quiet;
+    audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
+  if (!audio_started) fatal_sdl("audio");
   if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) fatal_sdl("timer");
   // A decoder that is missing is not an error here: its files then fail to bind.
   Mix_Init(MIX_INIT_FLAGS);
-  if (Mix_OpenAudio(OUTPUT_FREQUENCY, OUTPUT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
-    fatal_sdl("Mix_OpenAudio");
+  bool device_open = false;
+  {
+    const StderrSilenced quiet;
+    device_open = Mix_OpenAudio(OUTPUT_FREQUENCY, OUTPUT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) == 0;
   }
+  if (!device_open) fatal_sdl("Mix_OpenAudio");
   Mix_AllocateChannels(channels);
   current_tables = std::make_unique<SoundTables>();
 }
@@ -71,7 +96,24 @@ void bind_sound(Sound sound, const std::string& path) {
   SoundTables& tables = tables_or_fatal("bind_sound");
   SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
   if (stream == nullptr) fatal(could_not_load(path, SDL_GetError()));
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+  // The decoder plays a truncated MP3 cut short without failing: it is refused
+  // here when its header declares more bytes than the file holds.
+  const std::vector<std::uint8_t> bytes = read_stream(stream);
+  if (const auto length = mp3_declared_length(bytes);
+      length && bytes.size() - length->first_frame < length->stream_bytes) {
+    SDL_RWclose(stream);
+    fatal(could_not_load(path, "the file is truncated: its MP3 header declares " +
+                                   std::to_string(length->first_frame + length->stream_bytes) +
+                                   " bytes, it holds " + std::to_string(bytes.size())));
+  }
+  SDL_RWseek(stream, 0, RW_SEEK_SET);
+  Mix_Chunk* chunk = nullptr;
+  {
+    // libmpg123 prints its own warnings about damaged MP3 data; a file that
+    // cannot be decoded is reported below, in one line.
+    const StderrSilenced quiet;
+    chunk = Mix_LoadWAV_RW(stream, 0);
+  }
   SDL_RWclose(stream);
   if (chunk == nullptr) fatal(could_not_load(path, SDL_GetError()));
   // Replacing a binding frees the old chunk.
