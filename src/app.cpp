@@ -13,27 +13,25 @@ App::App()
 
 App::~App() = default;
 
-namespace {
-
-// Stops the sound system however run() is left, a fatal error included.
-struct SoundSession {
-  explicit SoundSession(int channels) { start_sound_system(channels); }
-  ~SoundSession() {
-    if (sound_system_running()) stop_sound_system();
-  }
-  SoundSession(const SoundSession&) = delete;
-  SoundSession& operator=(const SoundSession&) = delete;
-};
-
-}  // namespace
-
 void App::run(Window& window, RunObserver* observer) {
-  SoundSession sound(SOUND_CHANNELS);
+  // The sound system stops however the run ends, a fatal error included.
+  struct StopOnExit {
+    App& app;
+    ~StopOnExit() { app.stop(); }
+  } stop_on_exit{*this};
+  start();
+  loop(window, observer);
+}
+
+void App::start() {
+  start_sound_system(SOUND_CHANNELS);
   glyphs_ = GlyphCache::open(FONT_FILE);  // a missing font is tolerated: no text
   for (const SoundFile& file : SOUND_FILES) bind_sound(file.sound, file.path);
   set_music_volume(1.0f);
   game_.enter(keys_, *canvas_);
+}
 
+void App::loop(Window& window, RunObserver* observer) {
   LoopHandlers handlers;
   handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
   handlers.on_update = [&](double dt) {
@@ -43,8 +41,8 @@ void App::run(Window& window, RunObserver* observer) {
   handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
     return render(drawable, window_size, damaged);
   };
+  LoopTime started{0};  // outlives the loop: the observer's handlers keep a reference
   if (observer != nullptr) {
-    LoopTime started{0};
     handlers.on_update = [&, observer](double dt) {
       started = monotonic_now();
       update(dt);
@@ -59,6 +57,12 @@ void App::run(Window& window, RunObserver* observer) {
   }
   run_window_loop(window, LoopSettings{}, handlers);
 }
+
+void App::stop() {
+  if (sound_system_running()) stop_sound_system();
+}
+
+Canvas& App::canvas() { return *canvas_; }
 
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 

@@ -42,10 +42,21 @@ class App {
 
   // Starts the sound system, loads the font and the sounds, enters the first
   // phase and runs the event loop until the window asks to close; stops the
-  // sound system on the way out. `observer`, if any, sees every step.
+  // sound system on the way out, also when a fatal error ends the run.
+  // `observer`, if any, sees every step.
   void run(Window& window, RunObserver* observer = nullptr);
 
+  // run() in its three steps, for tests that drive the game between them
+  // through game(), keys() and canvas() the way the event loop would.
+  void start();               // sound system, font, sounds, the first phase entered
+  void loop(Window& window, RunObserver* observer = nullptr);  // until the window asks to close
+  void stop();                // stops the sound system if it runs
+
   const Game& game() const { return game_; }
+  Game& game() { return game_; }
+  KeyMap& keys() { return keys_; }
+  Canvas& canvas();
+  const GlyphCache* glyphs() const { return glyphs_.get(); }
 
  private:
   void update(double dt);
