@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fatal.h"
@@ -95,7 +96,7 @@ TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::ofstream(dir / "truncated.mp3", std::ios::binary) << head;
   }
-  // The decoder may print a warning of its own before our message.
+  // Our one line, and nothing the decoder might print of its own.
   struct Case {
     std::string file;
     std::string message;
@@ -112,8 +113,28 @@ TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
                   start_sound_system(SOUND_CHANNELS);
                   bind_sound(Sound::Riss, path);
                 }),
-                testing::ExitedWithCode(1), "Could not load '\"" + regex_quote(path) + "\"': .*" + c.message);
+                testing::ExitedWithCode(1),
+                "^Could not load '\"" + regex_quote(path) + "\"': [^\n]*" + c.message + "[^\n]*\n$");
   }
+}
+
+TEST_F(SoundTest, AnEffectDamagedInTheMiddleBindsWithoutAWordFromTheDecoder) {
+  // libmpg123 prints notes about the bad frames and gives up resyncing; the
+  // decoded part is kept, and the console stays silent.
+  const TempDir temp;
+  const std::string path = (temp.path() / "damaged.mp3").string();
+  {
+    std::ifstream in(AUDIO_DIR + "zoom.mp3", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t i = bytes.size() / 3; i < 2 * bytes.size() / 3; ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  EXPECT_EXIT(run_like_main([&] {
+                start_sound_system(SOUND_CHANNELS);
+                bind_sound(Sound::Zoom, path);
+                stop_sound_system();
+              }),
+              testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
