@@ -306,7 +306,7 @@ bool replay_reaches_goal(const TileSet& tiles, const std::vector<ReplayEvent>& e
 }
 
 std::string level_name(int number) {
-  char name[16];
+  char name[32];  // room for any int, so the compiler sees no truncation
   std::snprintf(name, sizeof name, "level_%02d", number);
   return name;
 }

@@ -18,7 +18,7 @@ constexpr std::size_t START_R_IDX = 20;  // the player enters at (20.0, 0.0)
 constexpr std::size_t START_HEADROOM = 3;  // rings kept clear above the start
 
 std::string level_name(int number) {
-  char name[16];
+  char name[32];  // room for any int, so the compiler sees no truncation
   std::snprintf(name, sizeof name, "level_%02d", number);
   return name;
 }
