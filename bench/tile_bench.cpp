@@ -1,10 +1,16 @@
 // One frame's tile work in the levels phase: draw_tiles for the four drawn
-// types over five level-sized layers, into a sink that only counts vertices.
+// types over five level-sized layers, into a sink that only counts vertices;
+// then the same over the real first levels (run from the source directory),
+// by draw_tiles and by the cached meshes the game draws with: while the
+// camera turns (running), while it stands still, and while a zoom runs.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 
+#include "fatal.h"
+#include "game/levels_phase.h"
+#include "tile_mesh_cache.h"
 #include "tile_set.h"
 #include "tile_set_collection.h"
 
@@ -54,5 +60,84 @@ void BM_FrameTileDrawing(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(vertices) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameTileDrawing)->Unit(benchmark::kMicrosecond);
+
+constexpr TileType DRAWN[] = {TileType::Ground, TileType::Deadly, TileType::Goal,
+                              TileType::Checkpoint};
+constexpr float DT = 1.0f / 120.0f;
+
+// Level 1 with levels 2 to 4 inside it, as the levels phase starts.
+std::unique_ptr<TileSetCollection> first_levels(benchmark::State& state) {
+  std::vector<std::string> files;
+  for (const LevelTexts& level : LEVELS) files.emplace_back(level.file);
+  try {
+    return std::make_unique<TileSetCollection>(CollectionConfig{files, LEVEL_DEPTH_RADII});
+  } catch (const FatalError&) {
+    state.SkipWithError("run from the source directory: the level images were not found");
+    return nullptr;
+  }
+}
+
+// The camera of a player at angular coordinate p on the current layer.
+Transform camera_at(const TileSetCollection& collection, float p) {
+  const float num_p = static_cast<float>(collection.current().num_p());
+  const float theta = -(p * 6.2831855f / num_p + 1.5707964f);
+  return Transform::identity().translated(400.0, 400.0).scaled(800.0, 800.0).rotated(theta);
+}
+
+void BM_FrameTilesRealLevelsDrawTiles(benchmark::State& state) {
+  auto collection = first_levels(state);
+  if (!collection) return;
+  std::size_t vertices = 0;
+  const TriangleSink sink = [&](std::span<const Vec2> batch) { vertices += batch.size(); };
+  float p = 0.0f;
+  for (auto _ : state) {
+    const Transform camera = camera_at(*collection, p += 0.05f);
+    for (TileType type : DRAWN) {
+      for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
+        collection->slot_at(depth).draw_tiles(type, camera, sink);
+      }
+    }
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices/frame"] =
+      benchmark::Counter(static_cast<double>(vertices) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FrameTilesRealLevelsDrawTiles)->Unit(benchmark::kMicrosecond);
+
+// mode 0: the camera turns every frame; 1: it stands still; 2: a zoom runs
+// (two updates a frame, restarted when it ends).
+void BM_FrameTilesRealLevelsCached(benchmark::State& state) {
+  auto collection = first_levels(state);
+  if (!collection) return;
+  const auto mode = state.range(0);
+  TileMeshCache cache;
+  std::size_t vertices = 0;
+  float p = 0.0f;
+  const TileSetCollection start = *collection;
+  for (auto _ : state) {
+    if (mode == 0) p += 0.05f;
+    if (mode == 2) {
+      if (!collection->zooming) {
+        state.PauseTiming();
+        *collection = start;
+        collection->start_zoom();
+        state.ResumeTiming();
+      }
+      collection->update(DT);
+      collection->update(DT);
+    }
+    cache.prepare(*collection, camera_at(*collection, p), 800.0, 800.0);
+    for (TileType type : DRAWN) vertices += cache.pass(type).vertices.size();
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices/frame"] =
+      benchmark::Counter(static_cast<double>(vertices) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FrameTilesRealLevelsCached)
+    ->ArgName("turning0_still1_zoom2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

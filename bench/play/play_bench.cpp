@@ -37,7 +37,7 @@ constexpr std::uint32_t ENTER_EVERY_UPDATES = 30;    // Enter presses through ti
 constexpr std::uint32_t RUN_FROM_UPDATE = 84;        // level 1: running right, past the start
 constexpr std::uint32_t RUN_TO_UPDATE = 600;         // level 1: its replay's first jump
 constexpr std::uint32_t GIVE_UP_UPDATES = 10 * 120;  // after a replay's last event
-constexpr double SETTLE_SECONDS = 2.0;               // before standing still is measured
+constexpr std::uint32_t SETTLE_UPDATES = 3 * 120;    // game time before standing still is measured
 constexpr double NANOS = 1e9;
 
 double seconds(LoopTime t) { return static_cast<double>(t.count()) / NANOS; }
@@ -91,6 +91,7 @@ struct Bucket {
   double render_cpu = 0.0;
   long updates = 0;
   long renders = 0;
+  long shown = 0;  // frames drawn and swapped (the others showed what was on screen)
   double ratio() const { return wall > 0.0 ? cpu / wall : 0.0; }
   // CPU seconds a second at the game's own rates: 120 updates and 60 frames.
   double at_full_rate() const {
@@ -108,7 +109,7 @@ class Script : public RunObserver {
       : levels_to_play_(levels_to_play), stand_seconds_(stand_seconds) {}
 
   void updated(const Game& game, LoopTime started) override {
-    account(monotonic_now(), true);
+    account(monotonic_now(), true, false);
     const LevelsPhase* levels = levels_of(game);
     if (levels == nullptr) {
       // Title and intro: Enter, now and then, until the levels begin.
@@ -148,8 +149,9 @@ class Script : public RunObserver {
         release_keys();
         stand();
       }
-    } else if (activity_ == Activity::Settling && seconds(monotonic_now() - stand_from_) > 0.0) {
+    } else if (activity_ == Activity::Settling && level_update_ >= SETTLE_UPDATES) {
       activity_ = Activity::Standing;
+      stand_from_ = monotonic_now();
     } else if (activity_ == Activity::Standing &&
                seconds(monotonic_now() - stand_from_) > stand_seconds_) {
       push_quit();
@@ -160,7 +162,7 @@ class Script : public RunObserver {
   }
 
   void rendered(const Game& game, LoopTime started, bool shown) override {
-    account(monotonic_now(), false);
+    account(monotonic_now(), false, shown);
     if (!in_levels_) return;
     render_times_.push_back(started);
     if (shown) ++frames_shown_;
@@ -190,7 +192,7 @@ class Script : public RunObserver {
   void stand() {
     playing_ = false;
     activity_ = Activity::Settling;
-    stand_from_ = monotonic_now() + LoopTime(static_cast<long long>(SETTLE_SECONDS * NANOS));
+    level_update_ = 0;
     stood_on_level_ = level_;
   }
 
@@ -214,7 +216,7 @@ class Script : public RunObserver {
 
   // The time since the last step goes to what was going on during it: the
   // activity as the last update left it.
-  void account(LoopTime now, bool update) {
+  void account(LoopTime now, bool update, bool shown) {
     const double cpu = process_cpu_seconds();
     if (last_wall_.count() != 0) {
       const double dc = cpu - last_cpu_, dw = seconds(now - last_wall_);
@@ -231,6 +233,7 @@ class Script : public RunObserver {
         bucket->wall += dw;
         (update ? bucket->update_cpu : bucket->render_cpu) += dc;
         ++(update ? bucket->updates : bucket->renders);
+        if (shown) ++bucket->shown;
       }
     }
     last_cpu_ = cpu;
@@ -276,9 +279,9 @@ void Script::report() const {
     const double per_frame = b.renders ? b.render_cpu / static_cast<double>(b.renders) : 0.0;
     std::printf(
         "cpu %s: %.4f s/s at 120 updates and 60 frames a second (update %.3f ms, frame %.3f ms;"
-        " measured %.4f s/s over %.1f s, %ld updates, %ld frames)\n",
+        " measured %.4f s/s over %.1f s, %ld updates, %ld frames of which %ld drawn)\n",
         what, b.at_full_rate(), per_update * 1e3, per_frame * 1e3, b.ratio(), b.wall, b.updates,
-        b.renders);
+        b.renders, b.shown);
   };
   line("running", running_bucket_);
   line("playing", playing_bucket_);

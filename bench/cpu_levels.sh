@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The levels phase under Xvfb, side by side with the floor (bench/floor/floor_loop:
+# an SDL2 + OpenGL window cleared and swapped at 60 frames a second and nothing
+# else), both measured in this run: the floor before and after the play.
+# The play is bench/play/play_bench, the real game driven by a script: Enter
+# through the title and the intro, the first levels played by their replays
+# with a zoom after each, then standing still on the next level. It reports
+# CPU per second while running, playing, zooming and standing, the switch from
+# the intro to level 1, pacing and peak memory; this script adds the ratios to
+# the floor. Prints the figures; exits 1 only if something could not be measured.
+# Usage: bench/cpu_levels.sh [build dir] [source dir] [levels to play, default 3]
+#   the build dir must hold the play_bench and floor_loop targets.
+set -euo pipefail
+
+source_dir=$(realpath "${2:-$(dirname "$0")/..}")
+build_dir=$(realpath "${1:-$source_dir/out/test}")
+levels=${3:-3}
+play="$build_dir/play_bench"
+floor="$build_dir/floor_loop"
+[ -x "$play" ] && [ -x "$floor" ] || { echo "build play_bench and floor_loop in $build_dir first" >&2; exit 1; }
+
+WARM_UP=2   # seconds before measuring the floor
+MEASURE=10  # seconds the floor is measured, each time
+STAND=10    # seconds the play stands still at its end
+
+work=$(mktemp -d /tmp/glimmerwell-bench.XXXXXX)
+xvfb_pid=""
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+ticks_per_second=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The floor's CPU seconds per second over MEASURE seconds.
+measure_floor() {
+  "$floor" >/dev/null 2>&1 &
+  pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --name '^Glimmerwell floor$' | head -n 1)
+  sleep "$WARM_UP"
+  local before after
+  before=$(cpu_ticks "$pid")
+  sleep "$MEASURE"
+  after=$(cpu_ticks "$pid")
+  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" >"$work/floor_hwm"
+  xdotool key --window "$window" Escape
+  wait "$pid" || true
+  pid=""
+  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$MEASURE" 'BEGIN { printf "%.4f", t / hz / s }'
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+floor_before=$(measure_floor)
+(cd "$source_dir" && exec "$play" "$levels" "$STAND") >"$work/play" 2>&1 || {
+  cat "$work/play" >&2
+  exit 1
+}
+floor_after=$(measure_floor)
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+floor=$(awk -v a="$floor_before" -v b="$floor_after" 'BEGIN { printf "%.4f", (a + b) / 2 }')
+echo "floor: $floor s/s (before the play $floor_before, after it $floor_after); peak memory (VmHWM) $(cat "$work/floor_hwm") KiB"
+cat "$work/play"
+# Each "cpu <what>: <s/s at full rate> ... measured <s/s>" line as ratios to the floor.
+awk -v f="$floor" '/^cpu / {
+  what = $2; sub(":", "", what)
+  for (i = 1; i <= NF; ++i) if ($i == "measured") measured = $(i + 1)
+  printf "ratio to the floor, %s: %.1f at 120 updates and 60 frames a second, %.1f as measured\n",
+         what, $3 / f, measured / f
+}' "$work/play"
