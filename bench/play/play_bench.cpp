@@ -269,6 +269,54 @@ class Script : public RunObserver {
   long frames_shown_ = 0;
 };
 
+// Updates and frames in every whole second from the first update; frame slots
+// with no frame; updates beyond the two expected between two frames.
+void pacing(const char* what, const std::vector<LoopTime>& update_times,
+            const std::vector<LoopTime>& render_times) {
+  if (update_times.empty() || render_times.empty()) return;
+  const LoopTime origin = update_times.front();
+  const LoopTime end = std::max(update_times.back(), render_times.back());
+  const auto whole_seconds = static_cast<std::size_t>(seconds(end - origin));
+  if (whole_seconds == 0) return;
+  std::vector<int> updates(whole_seconds, 0), renders(whole_seconds, 0);
+  for (LoopTime t : update_times) {
+    const auto s = static_cast<std::size_t>(seconds(t - origin));
+    if (s < whole_seconds) ++updates[s];
+  }
+  for (LoopTime t : render_times) {
+    const auto s = static_cast<std::size_t>(seconds(t - origin));
+    if (s < whole_seconds) ++renders[s];
+  }
+  const auto [umin, umax] = std::minmax_element(updates.begin(), updates.end());
+  const auto [rmin, rmax] = std::minmax_element(renders.begin(), renders.end());
+  // A frame slot with no frame: two frames further apart than one and a half slots.
+  constexpr double SLOT = 1.0 / 60.0;
+  long skipped = 0;
+  double longest_gap = 0.0;
+  for (std::size_t i = 1; i < render_times.size(); ++i) {
+    const double gap = seconds(render_times[i] - render_times[i - 1]);
+    longest_gap = std::max(longest_gap, gap);
+    if (gap > 1.5 * SLOT) skipped += std::lround(gap / SLOT) - 1;
+  }
+  // Two updates per frame are expected; a third before the next frame is a double update.
+  long double_updates = 0;
+  std::size_t u = 0;
+  for (std::size_t i = 0; i + 1 < render_times.size(); ++i) {
+    while (u < update_times.size() && update_times[u] < render_times[i]) ++u;
+    int between = 0;
+    while (u < update_times.size() && update_times[u] < render_times[i + 1]) {
+      ++between;
+      ++u;
+    }
+    if (between > 2) double_updates += between - 2;
+  }
+  std::printf(
+      "pacing, %s: %zu s, %zu frames; updates a second %d to %d, frames a second %d to %d;"
+      " skipped frames %ld (longest gap %.1f ms); double updates %ld\n",
+      what, whole_seconds, render_times.size(), *umin, *umax, *rmin, *rmax, skipped,
+      longest_gap * 1e3, double_updates);
+}
+
 void Script::report() const {
   std::printf("levels finished by replay: %zu\n", levels_finished_);
   std::printf("intro to first level frame, ms: %.1f (the switching update itself: %.1f)\n",
@@ -289,53 +337,14 @@ void Script::report() const {
   std::printf("standing on level: %zu\n", stood_on_level_ + 1);
   line("standing", standing_bucket_);
 
-  // Pacing over the whole levels phase, in whole seconds from its first update.
-  if (update_times_.empty() || render_times_.empty()) return;
-  const LoopTime origin = update_times_.front();
-  const LoopTime end = std::max(update_times_.back(), render_times_.back());
-  const auto whole_seconds = static_cast<std::size_t>(seconds(end - origin));
-  std::vector<int> updates(whole_seconds, 0), renders(whole_seconds, 0);
-  for (LoopTime t : update_times_) {
-    const auto s = static_cast<std::size_t>(seconds(t - origin));
-    if (s < whole_seconds) ++updates[s];
-  }
-  for (LoopTime t : render_times_) {
-    const auto s = static_cast<std::size_t>(seconds(t - origin));
-    if (s < whole_seconds) ++renders[s];
-  }
-  const auto [umin, umax] = std::minmax_element(updates.begin(), updates.end());
-  const auto [rmin, rmax] = std::minmax_element(renders.begin(), renders.end());
-  std::printf("pacing seconds: %zu\n", whole_seconds);
-  if (whole_seconds > 0) {
-    std::printf("updates per second: min %d max %d\n", *umin, *umax);
-    std::printf("frames per second: min %d max %d\n", *rmin, *rmax);
-  }
-  // A frame slot with no frame: two frames further apart than one and a half slots.
-  constexpr double SLOT = 1.0 / 60.0;
-  long skipped = 0;
-  double longest_gap = 0.0;
-  for (std::size_t i = 1; i < render_times_.size(); ++i) {
-    const double gap = seconds(render_times_[i] - render_times_[i - 1]);
-    longest_gap = std::max(longest_gap, gap);
-    if (gap > 1.5 * SLOT) skipped += std::lround(gap / SLOT) - 1;
-  }
-  // Two updates per frame are expected; a third before the next frame is a double update.
-  long double_updates = 0;
-  std::size_t u = 0;
-  for (std::size_t i = 0; i + 1 < render_times_.size(); ++i) {
-    while (u < update_times_.size() && update_times_[u] < render_times_[i]) ++u;
-    int between = 0;
-    while (u < update_times_.size() && update_times_[u] < render_times_[i + 1]) {
-      ++between;
-      ++u;
-    }
-    if (between > 2) double_updates += between - 2;
-  }
-  std::printf("frames: %zu render events, %ld drawn and swapped\n", render_times_.size(),
-              frames_shown_);
-  std::printf("skipped frames: %ld (longest gap between frames %.1f ms)\n", skipped,
-              longest_gap * 1e3);
-  std::printf("double updates: %ld\n", double_updates);
+  pacing("the levels phase", update_times_, render_times_);
+  // Standing still: the steps from the moment it was measured.
+  const auto from = [&](const std::vector<LoopTime>& times) {
+    return std::vector<LoopTime>(
+        std::lower_bound(times.begin(), times.end(), stand_from_), times.end());
+  };
+  if (stand_from_.count() != 0) pacing("standing still", from(update_times_), from(render_times_));
+  std::printf("frames drawn and swapped in the levels phase: %ld\n", frames_shown_);
 }
 
 }  // namespace
