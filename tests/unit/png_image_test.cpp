@@ -34,55 +34,55 @@ std::string decode_error(const std::vector<std::uint8_t>& bytes) {
 TEST(DecodePng, EveryColourTypeBecomesEightBitRgba) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     Pixels expected;  // two pixels
   };
-  auto spec = [](int colour_type, int depth, std::vector<std::uint16_t> samples) {
-    PngSpec s;
+  auto layout = [](int colour_type, int depth, std::vector<std::uint16_t> samples) {
+    PngLayout s;
     s.width = 2;
     s.colour_type = colour_type;
     s.bit_depth = depth;
     s.samples = std::move(samples);
     return s;
   };
-  PngSpec palette = spec(PNG_COLOR_TYPE_PALETTE, 8, {1, 0});
+  PngLayout palette = layout(PNG_COLOR_TYPE_PALETTE, 8, {1, 0});
   palette.palette = {{255, 0, 0}, {0, 0, 255}};
-  PngSpec palette_trns = palette;
+  PngLayout palette_trns = palette;
   palette_trns.palette_alpha = {0};
-  PngSpec palette_2bit = palette;
+  PngLayout palette_2bit = palette;
   palette_2bit.bit_depth = 2;
-  PngSpec grey_trns = spec(PNG_COLOR_TYPE_GRAY, 8, {80, 0});
+  PngLayout grey_trns = layout(PNG_COLOR_TYPE_GRAY, 8, {80, 0});
   grey_trns.has_trns_colour = true;
   grey_trns.trns_colour.gray = 80;
-  PngSpec rgb_trns = spec(PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 0, 0, 0});
+  PngLayout rgb_trns = layout(PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 0, 0, 0});
   rgb_trns.has_trns_colour = true;
   rgb_trns.trns_colour = {0, 255, 255, 255, 0};
-  PngSpec interlaced = spec(PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 0, 255, 0});
+  PngLayout interlaced = layout(PNG_COLOR_TYPE_RGB, 8, {0, 0, 0, 0, 255, 0});
   interlaced.interlaced = true;
 
   const Case cases[] = {
-      {"grey 8", spec(PNG_COLOR_TYPE_GRAY, 8, {0, 80}), {0, 0, 0, 255, 80, 80, 80, 255}},
-      {"grey 1", spec(PNG_COLOR_TYPE_GRAY, 1, {0, 1}), {0, 0, 0, 255, 255, 255, 255, 255}},
-      {"grey 16", spec(PNG_COLOR_TYPE_GRAY, 16, {0, 0xffff}), {0, 0, 0, 255, 255, 255, 255, 255}},
+      {"grey 8", layout(PNG_COLOR_TYPE_GRAY, 8, {0, 80}), {0, 0, 0, 255, 80, 80, 80, 255}},
+      {"grey 1", layout(PNG_COLOR_TYPE_GRAY, 1, {0, 1}), {0, 0, 0, 255, 255, 255, 255, 255}},
+      {"grey 16", layout(PNG_COLOR_TYPE_GRAY, 16, {0, 0xffff}), {0, 0, 0, 255, 255, 255, 255, 255}},
       {"grey alpha",
-       spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0, 255, 80, 0}),
+       layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0, 255, 80, 0}),
        {0, 0, 0, 255, 80, 80, 80, 0}},
       {"grey alpha 16",
-       spec(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0xffff, 0xffff, 0}),
+       layout(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0xffff, 0xffff, 0}),
        {0, 0, 0, 255, 255, 255, 255, 0}},
       {"grey tRNS", grey_trns, {80, 80, 80, 0, 0, 0, 0, 255}},
       {"rgb",
-       spec(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}),
+       layout(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}),
        {255, 0, 0, 255, 0, 0, 255, 255}},
       {"rgb 16",
-       spec(PNG_COLOR_TYPE_RGB, 16, {0xffff, 0, 0, 0, 0xffff, 0}),
+       layout(PNG_COLOR_TYPE_RGB, 16, {0xffff, 0, 0, 0, 0xffff, 0}),
        {255, 0, 0, 255, 0, 255, 0, 255}},
       {"rgb tRNS", rgb_trns, {255, 255, 255, 0, 0, 0, 0, 255}},
       {"rgba",
-       spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 254, 0, 255, 0, 255}),
+       layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 254, 0, 255, 0, 255}),
        {0, 0, 0, 254, 0, 255, 0, 255}},
       {"rgba 16",
-       spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0, 0xffff, 0xffff, 0, 0, 0, 0}),
+       layout(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0, 0xffff, 0xffff, 0, 0, 0, 0}),
        {0, 0, 255, 255, 0, 0, 0, 0}},
       {"palette", palette, {0, 0, 255, 255, 255, 0, 0, 255}},
       {"palette tRNS", palette_trns, {0, 0, 255, 255, 255, 0, 0, 0}},
@@ -91,7 +91,7 @@ TEST(DecodePng, EveryColourTypeBecomesEightBitRgba) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image image = decode_ok(encode_png(c.spec));
+    const Image image = decode_ok(encode_png(c.layout));
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.height, 1);
     EXPECT_EQ(image.rgba, c.expected);
@@ -106,7 +106,7 @@ TEST(DecodePng, RowsComeTopToBottom) {
 }
 
 TEST(DecodePng, BlackGreyPixelReadsAsGround) {
-  PngSpec grey;
+  PngLayout grey;
   grey.colour_type = PNG_COLOR_TYPE_GRAY;
   grey.samples = {0};
   const TileSet set = TileSet::from_image(decode_ok(encode_png(grey)));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct PngSpec {
+struct PngLayout {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
   int colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -42,21 +42,21 @@ inline int png_channels(int colour_type) {
   }
 }
 
-inline std::vector<std::uint8_t> encode_png(const PngSpec& spec) {
+inline std::vector<std::uint8_t> encode_png(const PngLayout& layout) {
   // Everything with a destructor exists before setjmp, so libpng's longjmp skips none.
-  const std::size_t per_row = std::size_t{spec.width} * png_channels(spec.colour_type);
-  const std::size_t sample_bytes = spec.bit_depth == 16 ? 2 : 1;
-  std::vector<std::uint8_t> pixels(per_row * spec.height * sample_bytes);
-  for (std::size_t i = 0; i < per_row * spec.height && i < spec.samples.size(); ++i) {
+  const std::size_t per_row = std::size_t{layout.width} * png_channels(layout.colour_type);
+  const std::size_t sample_bytes = layout.bit_depth == 16 ? 2 : 1;
+  std::vector<std::uint8_t> pixels(per_row * layout.height * sample_bytes);
+  for (std::size_t i = 0; i < per_row * layout.height && i < layout.samples.size(); ++i) {
     if (sample_bytes == 2) {
-      pixels[2 * i] = static_cast<std::uint8_t>(spec.samples[i] & 0xff);
-      pixels[2 * i + 1] = static_cast<std::uint8_t>(spec.samples[i] >> 8);
+      pixels[2 * i] = static_cast<std::uint8_t>(layout.samples[i] & 0xff);
+      pixels[2 * i + 1] = static_cast<std::uint8_t>(layout.samples[i] >> 8);
     } else {
-      pixels[i] = static_cast<std::uint8_t>(spec.samples[i]);
+      pixels[i] = static_cast<std::uint8_t>(layout.samples[i]);
     }
   }
-  std::vector<png_bytep> rows(spec.height);
-  for (std::uint32_t y = 0; y < spec.height; ++y)
+  std::vector<png_bytep> rows(layout.height);
+  for (std::uint32_t y = 0; y < layout.height; ++y)
     rows[y] = pixels.data() + y * per_row * sample_bytes;
   std::vector<std::uint8_t> out;
 
@@ -73,21 +73,21 @@ inline std::vector<std::uint8_t> encode_png(const PngSpec& spec) {
         bytes->insert(bytes->end(), data, data + length);
       },
       nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty()) {
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   }
-  if (!spec.palette_alpha.empty()) {
-    png_set_tRNS(png, info, spec.palette_alpha.data(), static_cast<int>(spec.palette_alpha.size()),
+  if (!layout.palette_alpha.empty()) {
+    png_set_tRNS(png, info, layout.palette_alpha.data(), static_cast<int>(layout.palette_alpha.size()),
                  nullptr);
   }
-  if (spec.has_trns_colour) png_set_tRNS(png, info, nullptr, 0, &spec.trns_colour);
+  if (layout.has_trns_colour) png_set_tRNS(png, info, nullptr, 0, &layout.trns_colour);
   png_write_info(png, info);
-  if (spec.bit_depth < 8) png_set_packing(png);
-  if (spec.bit_depth == 16) png_set_swap(png);  // the samples above are little-endian in memory
-  if (spec.interlaced) png_set_interlace_handling(png);
+  if (layout.bit_depth < 8) png_set_packing(png);
+  if (layout.bit_depth == 16) png_set_swap(png);  // the samples above are little-endian in memory
+  if (layout.interlaced) png_set_interlace_handling(png);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -97,11 +97,11 @@ inline std::vector<std::uint8_t> encode_png(const PngSpec& spec) {
 // An 8-bit RGBA PNG of the given pixels (4 bytes each, rows top to bottom).
 inline std::vector<std::uint8_t> encode_rgba_png(std::uint32_t width, std::uint32_t height,
                                                  const std::vector<std::uint8_t>& rgba) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.samples.assign(rgba.begin(), rgba.end());
-  return encode_png(spec);
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.samples.assign(rgba.begin(), rgba.end());
+  return encode_png(layout);
 }
 
 // A PNG signature and a well-formed IHDR chunk (8-bit RGBA) claiming the given
