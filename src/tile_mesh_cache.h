@@ -3,11 +3,15 @@
 // once per grid width, the products with the radii once per radii), and kept
 // until the layer's cells, grid or radii change: a level loads, or a zoom takes
 // a step. A frame then only maps the cached points through the camera with the
-// very arithmetic of append_triangles, so the vertices come out bit for bit as
-// TileSet::draw_tiles makes them. When neither the camera nor any layer
-// changed, a pass hands out the same vertices again under the same version.
-// Layers that lie wholly outside the drawing area are left out: they would
-// not colour a single pixel.
+// very arithmetic of append_triangles, so every vertex of a cell's outline
+// comes out bit for bit as TileSet::draw_tiles makes it. When neither the
+// camera nor any layer changed, a pass hands out the same vertices again under
+// the same version. Layers that lie wholly outside the drawing area are left
+// out: they would not colour a single pixel.
+//
+// Cells of one type stacked in a column are cut into triangles as one piece
+// where that covers exactly the same pixels (tile_column.h): most of the
+// level, whose cells would otherwise reach the rasteriser as long slivers.
 // LevelsPhase::render owns one; draw_tiles stays the straightforward reference.
 #pragma once
 
@@ -17,12 +21,18 @@
 #include <vector>
 
 #include "canvas.h"
+#include "tile_column.h"
 #include "tile_set.h"
 #include "tile_set_collection.h"
 
-inline constexpr std::size_t TILE_TYPE_COUNT = 5;               // TileType values 0 to 4
-inline constexpr int EDGE_SAMPLES = SEGMENTS_PER_TILE + 1;      // sample angles on each arc
-inline constexpr int POINTS_PER_TILE = 2 * EDGE_SAMPLES;        // inner arc, then outer arc
+inline constexpr std::size_t TILE_TYPE_COUNT = 5;  // TileType values 0 to 4
+
+// A run of stacked cells of one type in one column of a layer.
+struct TileColumn {
+  std::size_t first = 0;  // its first world point
+  std::size_t cells = 0;
+  bool whole = false;     // cut whole, or cell by cell (tile_column.h)
+};
 
 // One layer meshed in world space.
 struct LayerMesh {
@@ -31,16 +41,21 @@ struct LayerMesh {
   RingRadii radii;
   std::vector<TileType> cells;
   bool built = false;
-  // Cosine and sine of every sample angle, column by column (EDGE_SAMPLES per column).
+  // The columns were cut for cameras that stretch at least this much.
+  Stretch cut_for;
+  // Cosine and sine of every sample angle, column by column (ARC_SAMPLES per column).
   std::vector<float> cosines;
   std::vector<float> sines;
-  // Per tile type: POINTS_PER_TILE world points per tile, tiles in draw_tiles' order.
+  // Per tile type: its columns, and their world points one after another.
+  std::array<std::vector<TileColumn>, TILE_TYPE_COUNT> columns;
   std::array<std::vector<Vec2>, TILE_TYPE_COUNT> points;
+  std::array<std::size_t, TILE_TYPE_COUNT> triangles{};  // in all columns of the type
   float min_radius = 0.0f;  // the smallest ring radius, world units
   std::uint64_t version = 0;  // new whenever the points change
 
-  // Brings the mesh up to date with `layer`; true if anything was rebuilt.
-  bool refresh(const TileSet& layer);
+  // Brings the mesh up to date with `layer` as seen through a camera of
+  // stretch `camera`; true if anything was rebuilt.
+  bool refresh(const TileSet& layer, const Stretch& camera);
 };
 
 // Whether a layer whose rings start at `min_radius` (world units) and whose
@@ -75,4 +90,5 @@ class TileMeshCache {
   std::array<std::uint64_t, DEPTH_COUNT> layer_versions_{};
   std::array<bool, DEPTH_COUNT> shown_{};
   bool valid_ = false;
+  std::vector<Vec2> mapped_;  // one column's points through the camera
 };

@@ -6,6 +6,7 @@
 
 #include "fatal.h"
 #include "glyph_cache.h"
+#include "tile.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, c
   const bool identity = t == Transform::identity();  // the levels' tiles come ready-mapped
   // A run of triangles at a time: when no pixel centre lies near the bounds of
   // the whole run (a tile of an inner level, often), none of them is sent.
-  constexpr std::size_t RUN = 54;
+  constexpr std::size_t RUN = VERTICES_PER_TILE;
   Vertex run[RUN];
   for (std::size_t first = 0; first < count; first += RUN) {
     const std::size_t size = std::min(RUN, count - first);

@@ -1,9 +1,10 @@
-// A levels frame as the game draws it (cached meshes, layers beyond the window
-// left out, and the OpenGL canvas's shortcuts) gives exactly the pixels of the
+// A levels frame as the game draws it (cached meshes with stacked cells cut
+// whole, layers beyond the window left out, and the OpenGL canvas's shortcuts) gives exactly the pixels of the
 // straightforward drawing (draw_tiles for every layer in each of the four
 // passes, every call sent to GL as made), on the real levels: under several
-// cameras, through a zoom and after the advance. The trail and the transparent
-// screen fade are drawn over the tiles as in every frame.
+// cameras, through a zoom and after the advance, and on levels 7 to 10. The
+// trail and the transparent screen fade are drawn over the tiles as in every
+// frame.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,17 @@ TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOne) {
   for (float p : {0.0f, 99.0f}) {
     SCOPED_TRACE(p);
     move_player({12.0f, p});
+    expect_same_pixels();
+  }
+}
+
+TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOneOnTheLastLevels) {
+  std::vector<std::string> files;
+  for (std::size_t i = 6; i < LEVELS.size(); ++i) files.emplace_back(LEVELS[i].file);
+  phase.collection = TileSetCollection(CollectionConfig{files, LEVEL_DEPTH_RADII});
+  for (float p : {3.0f, 88.8f, 201.0f}) {
+    SCOPED_TRACE(p);
+    move_player({25.0f, p});
     expect_same_pixels();
   }
 }

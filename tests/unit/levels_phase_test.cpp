@@ -8,6 +8,7 @@
 
 #include "glyph_cache.h"
 #include "phase_driver.h"
+#include "tile_mesh_cache.h"
 #include "../support/sound_spy.h"
 
 namespace {
@@ -146,16 +147,16 @@ TEST_F(LevelsPhaseTest, TheFrameDrawsFourPassesOverFiveDepthsThenTheMarkerAboveT
   const TileType pass_types[] = {TileType::Ground, TileType::Deadly, TileType::Goal,
                                  TileType::Checkpoint};
   const Transform camera = phase().level_transform(levels.canvas);
+  // The five layers, depth 0 to 4, meshed for this camera (the cache's own
+  // tests compare what it covers with draw_tiles).
+  TileMeshCache meshes;
+  meshes.prepare(phase().collection, camera, levels.canvas.view_width(),
+                 levels.canvas.view_height());
   for (std::size_t pass = 0; pass < 4; ++pass) {
     EXPECT_EQ(lists[pass]->colour, pass_colours[pass]);
-    // The pass holds exactly what the five layers, depth 0 to 4, draw for its type.
-    std::vector<Vec2> expected;
-    for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
-      phase().collection.slot_at(depth).draw_tiles(pass_types[pass], camera,
-                                                    [&](std::span<const Vec2> batch) {
-        expected.insert(expected.end(), batch.begin(), batch.end());
-      });
-    }
+    const std::span<const Vec2> cached = meshes.pass(pass_types[pass]).vertices;
+    const std::vector<Vec2> expected(cached.begin(), cached.end());
+    EXPECT_FALSE(pass_types[pass] == TileType::Ground && expected.empty());
     std::vector<Vec2> drawn;
     for (const auto& batch : lists[pass]->batches) drawn.insert(drawn.end(), batch.begin(), batch.end());
     EXPECT_EQ(drawn, expected) << "pass " << pass;

@@ -1,13 +1,15 @@
-// The cached tile meshes hand out exactly the vertices that draw_tiles makes,
-// bit for bit, on the real levels: at rest under several cameras, through a
-// zoom and after the advance that loads the next level. Layers left out as
-// invisible really lie outside the window.
+// The cached tile meshes cover exactly what draw_tiles' cells cover, on the
+// real levels: at rest under several cameras, through a zoom and after the
+// advance that loads the next level, every point of the window lies under as
+// many of their triangles as of draw_tiles'. Layers left out as invisible
+// really lie outside the window.
 #include "tile_mesh_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "game/levels_phase.h"
@@ -19,9 +21,10 @@ constexpr double VIEW = 800.0;
 constexpr TileType DRAWN[] = {TileType::Ground, TileType::Deadly, TileType::Goal,
                               TileType::Checkpoint};
 
-std::vector<std::string> level_files() {
+// The level files from level `first` (0 for level 1) on.
+std::vector<std::string> level_files(std::size_t first = 0) {
   std::vector<std::string> files;
-  for (const LevelTexts& level : LEVELS) files.emplace_back(level.file);
+  for (std::size_t i = first; i < std::size(LEVELS); ++i) files.emplace_back(LEVELS[i].file);
   return files;
 }
 
@@ -45,17 +48,49 @@ std::vector<Vec2> reference_pass(const TileSetCollection& collection, TileType t
   return out;
 }
 
-bool same_bits(std::span<const Vec2> a, const std::vector<Vec2>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size() * sizeof(Vec2)) == 0;
+// How many triangles lie over each sample point of the window. The samples sit
+// just off the pixel centres, at odd fractions, so that none falls exactly on
+// an edge and the count does not depend on how a shape is cut into triangles.
+std::vector<std::uint8_t> cover(std::span<const Vec2> vertices) {
+  constexpr int SIZE = static_cast<int>(VIEW);
+  constexpr double DX = 0.5 + 0.0123, DY = 0.5 + 0.0371;
+  std::vector<std::uint8_t> count(SIZE * SIZE);
+  const auto edge = [](Vec2 a, Vec2 b, double x, double y) {
+    return (double{b.x} - a.x) * (y - a.y) - (double{b.y} - a.y) * (x - a.x);
+  };
+  for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    const Vec2 a = vertices[i], b = vertices[i + 1], c = vertices[i + 2];
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}) - DX)));
+    const int x1 = std::min(SIZE - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}) - DX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}) - DY)));
+    const int y1 = std::min(SIZE - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}) - DY)));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const double e0 = edge(a, b, x + DX, y + DY), e1 = edge(b, c, x + DX, y + DY),
+                     e2 = edge(c, a, x + DX, y + DY);
+        if ((e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0)) ++count[y * SIZE + x];
+      }
+    }
+  }
+  return count;
+}
+
+// The cache's triangles cover every sample point as often as draw_tiles' do.
+void expect_same_cover(std::span<const Vec2> cached, const std::vector<Vec2>& reference) {
+  const std::vector<std::uint8_t> expected = cover(reference), actual = cover(cached);
+  long differing = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
+  EXPECT_EQ(differing, 0) << "sample points covered differently";
 }
 
 // Compares every pass of the cache with draw_tiles, unculled and culled.
-void expect_exact(TileMeshCache& cache, const TileSetCollection& collection, const Transform& camera) {
+void expect_exact(TileMeshCache& cache, const TileSetCollection& collection,
+                  const Transform& camera) {
   const bool all[DEPTH_COUNT] = {true, true, true, true, true};
   cache.prepare(collection, camera, VIEW, VIEW, false);
   for (TileType type : DRAWN) {
     SCOPED_TRACE(static_cast<int>(type));
-    EXPECT_TRUE(same_bits(cache.pass(type).vertices, reference_pass(collection, type, camera, all)));
+    expect_same_cover(cache.pass(type).vertices, reference_pass(collection, type, camera, all));
   }
   bool shown[DEPTH_COUNT];
   for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
@@ -64,7 +99,8 @@ void expect_exact(TileMeshCache& cache, const TileSetCollection& collection, con
   }
   cache.prepare(collection, camera, VIEW, VIEW, true);
   for (TileType type : DRAWN) {
-    EXPECT_TRUE(same_bits(cache.pass(type).vertices, reference_pass(collection, type, camera, shown)));
+    SCOPED_TRACE(static_cast<int>(type));
+    expect_same_cover(cache.pass(type).vertices, reference_pass(collection, type, camera, shown));
   }
 }
 
@@ -91,7 +127,7 @@ void expect_outside_window(const TileSet& layer, const Transform& camera) {
   EXPECT_GT(nearest, farthest);
 }
 
-TEST(TileMeshCache, MatchesDrawTilesBitForBitThroughZoomAndAdvance) {
+TEST(TileMeshCache, CoversWhatDrawTilesCoversThroughZoomAndAdvance) {
   TileSetCollection collection(CollectionConfig{level_files(), LEVEL_DEPTH_RADII});
   TileMeshCache cache;
   // At rest, the player at several angles (and the same camera twice).
@@ -111,6 +147,15 @@ TEST(TileMeshCache, MatchesDrawTilesBitForBitThroughZoomAndAdvance) {
   // After the advance: level 2 is current, level 5 loaded, level 1 beyond the window.
   ASSERT_EQ(collection.advanced, 1u);
   expect_exact(cache, collection, camera_at(collection, 42.0f));
+}
+
+TEST(TileMeshCache, CoversWhatDrawTilesCoversOnTheLastLevels) {
+  TileSetCollection collection(CollectionConfig{level_files(6), LEVEL_DEPTH_RADII});
+  TileMeshCache cache;
+  for (float p : {1.0f, 77.7f, 190.0f}) {
+    SCOPED_TRACE(p);
+    expect_exact(cache, collection, camera_at(collection, p));
+  }
 }
 
 TEST(TileMeshCache, LeavesOutOnlyLayersBeyondTheWindow) {
