@@ -1,9 +1,9 @@
 #include "level_run.h"
 
 Vec2 LevelRun::respawn_point() const {
-  if (!checkpoint_set) return LEVEL_START;
-  return {static_cast<float>(checkpoint_r) + CHECKPOINT_RESPAWN_OFFSET.x,
-          static_cast<float>(checkpoint_p) + CHECKPOINT_RESPAWN_OFFSET.y};
+  if (!checkpoint_set) return START_POSITION;
+  return {static_cast<float>(checkpoint_r) + RESPAWN_OFFSET.x,
+          static_cast<float>(checkpoint_p) + RESPAWN_OFFSET.y};
 }
 
 PlayerEvent LevelRun::step(float dt, const KeyMap& keys, const TileSet& tile_set) {

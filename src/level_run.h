@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/levels_phase.h"
 #include "geometry.h"
 #include "keys.h"
 #include "player/player.h"
@@ -13,13 +14,9 @@
 
 // The game's fixed update step, in seconds.
 inline constexpr float LEVEL_RUN_DT = 1.0f / 120.0f;
-// Where the player enters every level, (r, p).
-inline constexpr Vec2 LEVEL_START{20.0f, 0.0f};
-// A checkpoint cell (r_idx, p_idx) respawns the player at (r_idx + 1.5, p_idx + 0.5).
-inline constexpr Vec2 CHECKPOINT_RESPAWN_OFFSET{1.5f, 0.5f};
 
 struct LevelRun {
-  Player player{LEVEL_START, PlayerSettings{}};
+  Player player{START_POSITION, level_player_settings()};
   bool checkpoint_set = false;
   std::uint32_t checkpoint_r = 0;  // the stored checkpoint cell
   std::uint32_t checkpoint_p = 0;

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int LEVEL_COUNT = 10;
 constexpr std::uint32_t MACRO_UPDATES = 4;        // 1/30 s per search step
 constexpr std::uint32_t START_IDLE_UPDATES = 24;  // no key before 0.2 s, so a player
                                                   // arriving from the zoom is settled
@@ -323,7 +322,7 @@ int main(int argc, char** argv) {
   std::vector<int> levels;
   for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
   if (levels.empty()) {
-    for (int n = 1; n <= LEVEL_COUNT; ++n) levels.push_back(n);
+    for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
   int unsolved = 0;
   try {

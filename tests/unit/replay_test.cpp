@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int LEVEL_COUNT = 10;
 // A route must reach its goal within this many updates after its last key event.
 constexpr std::uint32_t GRACE_UPDATES = 10 * 120;
 
@@ -47,7 +46,7 @@ std::vector<ReplayEvent> parsed(std::string_view text) {
 }  // namespace
 
 TEST_F(ReplayTest, EveryLevelsReplayReachesItsGoal) {
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const TileSet tiles = TileSet::load(level_name(n) + ".png");
     const std::vector<ReplayEvent> events =
@@ -145,7 +144,7 @@ TEST(LevelRun, TheCellUnderTheStartDecidesTheFirstUpdate) {
     EXPECT_EQ(run.checkpoint_set, c.checkpoint_set);
     EXPECT_EQ(run.goal_reached, c.goal_reached);
     if (c.respawning) {
-      EXPECT_EQ(run.player.respawn_to, LEVEL_START);
+      EXPECT_EQ(run.player.respawn_to, START_POSITION);
     }
     if (c.checkpoint_set) {
       EXPECT_EQ(run.checkpoint_r, 19u);
