@@ -48,18 +48,9 @@ double process_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-struct Pass {
-  TileType type;
-  Colour colour;
-};
-constexpr Pass PASSES[] = {{TileType::Ground, GROUND_COLOUR},
-                           {TileType::Deadly, DEADLY_COLOUR},
-                           {TileType::Goal, GOAL_COLOUR},
-                           {TileType::Checkpoint, CHECKPOINT_COLOUR}};
-
 void draw_straightforward(GlCanvas& canvas, const LevelsPhase& phase) {
   const Transform camera = phase.level_transform(canvas);
-  for (const Pass& pass : PASSES) {
+  for (const TilePass& pass : TILE_PASSES) {
     canvas.triangle_list(Transform::identity(), pass.colour, [&](const TriangleSink& sink) {
       for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
         phase.collection.slot_at(depth).draw_tiles(pass.type, camera, sink);

@@ -13,18 +13,6 @@ std::vector<std::string> level_column(const char* LevelTexts::*field) {
   return out;
 }
 
-// The four tile passes, back to front.
-struct TilePass {
-  TileType type;
-  Colour colour;
-};
-constexpr std::array<TilePass, 4> TILE_PASSES{{
-    {TileType::Ground, GROUND_COLOUR},
-    {TileType::Deadly, DEADLY_COLOUR},
-    {TileType::Goal, GOAL_COLOUR},
-    {TileType::Checkpoint, CHECKPOINT_COLOUR},
-}};
-
 }  // namespace
 
 PlayerSettings level_player_settings() { return PlayerSettings{}; }

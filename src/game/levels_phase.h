@@ -32,6 +32,18 @@ inline constexpr Colour DEADLY_COLOUR{1.0f, 0.251f, 0.251f, 1.0f};
 inline constexpr Colour GOAL_COLOUR{0.0f, 0.0f, 0.0f, 0.0f};  // goals are invisible
 inline constexpr Colour CHECKPOINT_COLOUR{0.224f, 0.902f, 0.224f, 1.0f};
 
+// The four tile passes, back to front.
+struct TilePass {
+  TileType type;
+  Colour colour;
+};
+inline constexpr std::array<TilePass, 4> TILE_PASSES{{
+    {TileType::Ground, GROUND_COLOUR},
+    {TileType::Deadly, DEADLY_COLOUR},
+    {TileType::Goal, GOAL_COLOUR},
+    {TileType::Checkpoint, CHECKPOINT_COLOUR},
+}};
+
 inline constexpr std::uint32_t CAPTION_POINTS = 14;
 inline constexpr double CAPTION_X = 14.0;
 inline constexpr double CAPTION_BASELINE = 28.0;

@@ -22,15 +22,6 @@ namespace {
 constexpr float DT = 1.0f / 120.0f;
 constexpr Colour TRANSPARENT{0.314f, 0.314f, 0.314f, 0.0f};  // the screen fade at rest
 
-struct Pass {
-  TileType type;
-  Colour colour;
-};
-constexpr Pass PASSES[] = {{TileType::Ground, GROUND_COLOUR},
-                           {TileType::Deadly, DEADLY_COLOUR},
-                           {TileType::Goal, GOAL_COLOUR},
-                           {TileType::Checkpoint, CHECKPOINT_COLOUR}};
-
 class LevelPixels : public testing::Test {
  protected:
   Window window;
@@ -49,7 +40,7 @@ class LevelPixels : public testing::Test {
     reference.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
     reference.clear(CLEAR_COLOUR);
     const Transform camera = phase.level_transform(reference);
-    for (const Pass& pass : PASSES) {
+    for (const TilePass& pass : TILE_PASSES) {
       reference.triangle_list(Transform::identity(), pass.colour, [&](const TriangleSink& sink) {
         for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
           phase.collection.slot_at(depth).draw_tiles(pass.type, camera, sink);
