@@ -160,10 +160,8 @@ bool layer_may_show(float min_radius, std::size_t num_p, const Transform& t, dou
   const double nearest = static_cast<double>(min_radius) * std::cos(half_segment * SAG_SLACK);
   if (!(nearest > 0.0)) return true;
   // The least any world distance is stretched by t: its smaller singular value.
-  const double sum = t.m00 * t.m00 + t.m01 * t.m01 + t.m10 * t.m10 + t.m11 * t.m11;
-  const double det = t.m00 * t.m11 - t.m01 * t.m10;
-  const double least_stretch =
-      std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det))) / 2.0));
+  const Stretch stretch = stretch_of(t);
+  const double least_stretch = stretch.length > 0.0 ? stretch.area / stretch.length : 0.0;
   // The view lies inside the circle through its corner farthest from the centre.
   double farthest = 0.0;
   for (double x : {0.0, view_width}) {
