@@ -2,9 +2,9 @@
 // triangles two ways that cover exactly the same pixels.
 //
 // "Cells": every cell as append_triangles meshes it, nine segments of two
-// long slivers each (1.4 by 10 pixels on the current level). This is how the
-// game always drew, and a software rasteriser pays for every block of pixels
-// each sliver touches.
+// long slivers each (1.4 by 10 pixels on the current level), as draw_tiles
+// draws them; a software rasteriser pays for every block of pixels each
+// sliver touches.
 //
 // "Whole": the column's outline keeps every vertex the cells have on it (the
 // nine segments of the bottom and the top arc, the ring boundaries up both
@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 
 #include "geometry.h"
 #include "tile.h"
