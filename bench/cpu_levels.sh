@@ -23,24 +23,7 @@ WARM_UP=2   # seconds before measuring the floor
 MEASURE=10  # seconds the floor is measured, each time
 STAND=10    # seconds the play stands still at its end
 
-work=$(mktemp -d /tmp/glimmerwell-bench.XXXXXX)
-xvfb_pid=""
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
-ticks_per_second=$(getconf CLK_TCK)
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+source "$(dirname "$0")/lib.sh"
 
 # The floor's CPU seconds per second over MEASURE seconds.
 measure_floor() {
@@ -57,7 +40,7 @@ measure_floor() {
   xdotool key --window "$window" Escape
   wait "$pid" || true
   pid=""
-  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$MEASURE" 'BEGIN { printf "%.4f", t / hz / s }'
+  cpu_per_second "$before" "$after" "$MEASURE"
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
