@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "fatal.h"
 
@@ -37,23 +38,56 @@ float crossing_time(std::int64_t boundary, float x, float v) {
 
 bool is_moving(float v) { return v != 0.0f && !std::isnan(v); }
 
-// Every boundary of one axis that is crossed within the look-ahead, nearest
-// first. Boundaries are counted from the first one, not from zero, so the
-// scan works the same however far the player is from the origin.
+// A listed crossing and the boundary it crosses, before any wrapping or clamping.
+struct Crossing {
+  CollisionCandidate candidate;
+  std::int64_t boundary = 0;
+};
+
+// The first boundary ahead of x moving at v: floor(x) + 1 going up, floor(x)
+// going down (a player exactly on a boundary going down crosses it at once).
+std::int64_t boundary_ahead(float x, float v) {
+  return static_cast<std::int64_t>(floor_index(x)) + (v > 0.0f ? 1 : 0);
+}
+
+// Lists every boundary of one axis crossed within the look-ahead, nearest
+// first, from `first` on, and returns the first boundary it did not list.
+// Boundaries are counted from the first one, not from zero, so the scan works
+// the same however far the player is from the origin. A `first` behind the
+// boundary ahead is one the player has already reached without its cell being
+// tested: it is listed as crossed now, at lambda 0.
 template <typename CellAt>
-void scan_axis(float x, float v, float lookahead, const CellAt& cell_at,
-               std::vector<CollisionCandidate>& candidates) {
+std::int64_t scan_axis(float x, float v, std::int64_t first, float lookahead,
+                       const CellAt& cell_at, std::vector<Crossing>& crossings) {
   const std::int64_t step = v > 0.0f ? 1 : -1;
-  const std::int64_t first = static_cast<std::int64_t>(floor_index(x)) + (v > 0.0f ? 1 : 0);
+  const std::int64_t ahead = boundary_ahead(x, v);
+  const auto crossed_at = [&](std::int64_t boundary) {
+    return (boundary - ahead) * step < 0 ? 0.0f : crossing_time(boundary, x, v);
+  };
   std::int64_t boundary = first;
-  float lambda = crossing_time(boundary, x, v);
+  float lambda = crossed_at(boundary);
   while (lambda < lookahead && std::abs(boundary - first) <= BOUNDARY_LIMIT) {
     // The cell on the far side: the boundary itself going up, the one below it going down.
     const std::int64_t far_side = v > 0.0f ? boundary : boundary - 1;
-    candidates.push_back({lambda, cell_at(far_side, lambda)});
+    crossings.push_back({{lambda, cell_at(far_side, lambda)}, boundary});
     boundary += step;
-    lambda = crossing_time(boundary, x, v);
+    lambda = crossed_at(boundary);
   }
+  return boundary;
+}
+
+// Where an axis's next scan starts: at the boundary ahead of x, unless the
+// move to a contact on the other axis has carried the player onto or past
+// `untested`, a boundary of this axis whose crossing the last scan listed
+// after that contact (or did not list at all). Rounding can sort a crossing
+// just behind one it really shares its moment with, and at an exact corner
+// the ring crossing goes first by rule; either way the player now stands in
+// the far-side cell, and starting from `untested` tests that cell instead of
+// leaving the player inside it.
+std::int64_t scan_start(float x, float v, std::optional<std::int64_t> untested) {
+  const std::int64_t ahead = boundary_ahead(x, v);
+  if (!untested) return ahead;
+  return v > 0.0f ? std::min(*untested, ahead) : std::max(*untested, ahead);
 }
 
 }  // namespace
@@ -68,66 +102,82 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
   }
   bool radial_done = false;
   bool angular_done = false;
-  std::vector<CollisionCandidate> candidates;
+  // Per axis, a boundary the player may reach before its crossing is tested (see scan_start).
+  std::optional<std::int64_t> untested_r, untested_p;
+  std::vector<Crossing> crossings;
 
   for (;;) {
     const float r = position.x, p = position.y;
     const float v_r = velocity.x, v_p = velocity.y;
 
     // Scan: ring boundaries first, so that at equal times the ring crossing is tried first.
-    candidates.clear();
+    crossings.clear();
+    std::int64_t unlisted_r = 0, unlisted_p = 0;
     if (is_moving(v_r)) {
-      scan_axis(r, v_r, lookahead,
-                [&](std::int64_t far_ring, float lambda) {
-                  return Collision{CollisionAxis::RCollision, clamp_r(far_ring, num_r),
-                                   wrap_p(floor_index(p + v_p * lambda), num_p)};
-                },
-                candidates);
+      unlisted_r = scan_axis(
+          r, v_r, scan_start(r, v_r, untested_r), lookahead,
+          [&](std::int64_t far_ring, float lambda) {
+            return Collision{CollisionAxis::RCollision, clamp_r(far_ring, num_r),
+                             wrap_p(floor_index(p + v_p * lambda), num_p)};
+          },
+          crossings);
     }
     if (is_moving(v_p)) {
-      scan_axis(p, v_p, lookahead,
-                [&](std::int64_t far_cell, float lambda) {
-                  return Collision{CollisionAxis::PCollision,
-                                   clamp_r(floor_index(r + v_r * lambda), num_r),
-                                   wrap_p(far_cell, num_p)};
-                },
-                candidates);
+      unlisted_p = scan_axis(
+          p, v_p, scan_start(p, v_p, untested_p), lookahead,
+          [&](std::int64_t far_cell, float lambda) {
+            return Collision{CollisionAxis::PCollision, clamp_r(floor_index(r + v_r * lambda), num_r),
+                             wrap_p(far_cell, num_p)};
+          },
+          crossings);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const CollisionCandidate& a, const CollisionCandidate& b) {
-                       return a.lambda < b.lambda;
-                     });
+    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
+      return a.candidate.lambda < b.candidate.lambda;
+    });
 
     // Contact search: the first crossing into a tile on an axis that still moves.
-    const CollisionCandidate* contact = nullptr;
+    auto contact = crossings.end();
     TileType contact_type = TileType::Empty;
-    for (const CollisionCandidate& c : candidates) {
-      const Collision& cell = c.collision;
+    for (auto it = crossings.begin(); it != crossings.end(); ++it) {
+      const Collision& cell = it->candidate.collision;
       const bool done = cell.axis == CollisionAxis::RCollision ? radial_done : angular_done;
       if (done || cell.r_idx >= num_r) continue;
       const TileType type = tile_set.get_tile_type(static_cast<std::size_t>(cell.r_idx),
                                                    static_cast<std::size_t>(cell.p_idx));
       if (type == TileType::Empty) continue;
-      contact = &c;
+      contact = it;
       contact_type = type;
       break;
     }
 
-    if (contact == nullptr) {
+    if (contact == crossings.end()) {
       return {{r + dt * v_r, p + dt * v_p}, velocity};
     }
 
+    // The other axis's first boundary that this scan did not test.
+    const CollisionAxis other = contact->candidate.collision.axis == CollisionAxis::RCollision
+                                    ? CollisionAxis::PCollision
+                                    : CollisionAxis::RCollision;
+    const auto later = std::find_if(contact + 1, crossings.end(), [&](const Crossing& c) {
+      return c.candidate.collision.axis == other;
+    });
+    const std::int64_t untested =
+        later != crossings.end() ? later->boundary
+                                 : (other == CollisionAxis::RCollision ? unlisted_r : unlisted_p);
+
     // Move to the contact, stopping the blocked axis a moment short of the boundary.
-    const float lambda = contact->lambda;
-    const Collision& cell = contact->collision;
+    const float lambda = contact->candidate.lambda;
+    const Collision cell = contact->candidate.collision;
     if (cell.axis == CollisionAxis::RCollision) {
       position = {r + (lambda - CONTACT_BACKOFF) * v_r, p + lambda * v_p};
       velocity.x = 0.0f;
       radial_done = true;
+      untested_p = untested;
     } else {
       position = {r + lambda * v_r, p + (lambda - CONTACT_BACKOFF) * v_p};
       velocity.y = 0.0f;
       angular_done = true;
+      untested_r = untested;
     }
     contacts.push_back({static_cast<std::uint32_t>(cell.r_idx),
                         static_cast<std::uint32_t>(cell.p_idx), contact_type});
