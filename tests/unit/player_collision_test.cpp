@@ -167,6 +167,12 @@ const SameMomentCase SAME_MOMENT_CASES[] = {
     {"a corner between a floor and a deadly wall reports the deadly cell too",
      {5.0625f, 9.9375f}, {-8.0f, 8.0f}, {{4, 10, TileType::Ground}, {5, 10, TileType::Deadly}},
      {5.008f, 9.992f}, {0.0f, 0.0f}, {{4, 10, TileType::Ground}, {5, 10, TileType::Deadly}}},
+    // Falling and running left exactly through the corner of a block: each
+    // crossing carries a cell beside the block, but the player passes into
+    // it. It lands on the block's corner and runs on along its top.
+    {"a fall through the corner of a block lands on the block",
+     {5.008f, 10.0075f}, {-8.0f, -7.5f}, {{4, 9, TileType::Ground}},
+     {5.008f, 10.0075f - (0.001f + DT) * 7.5f}, {0.0f, -7.5f}, {{4, 9, TileType::Ground}}},
     // The same corner with an empty cell beside the floor: the move onto its
     // edge changes nothing, and the run goes on as before.
     {"a corner with nothing beside the floor lets the run go on",
@@ -213,6 +219,23 @@ TEST(Collision, NoJumpIntoACeilingEndsInsideIt) {
       const Motion m = resolve_collisions(start, {15.0f, 7.5f}, DT, tiles, contacts);
       EXPECT_LT(m.position.x, static_cast<float>(ceiling))
           << "from (" << start.x << ", " << start.y << ")";
+    }
+  }
+}
+
+// Falls to the lower left exactly through the corner of a lone block, from
+// every cell corner of the layer: both crossings are 0.001 s away. None ends
+// inside the block.
+TEST(Collision, NoFallThroughTheCornerOfABlockEndsInsideIt) {
+  for (std::size_t ring = 1; ring < 31; ++ring) {
+    for (std::size_t cell = 1; cell < 20; ++cell) {
+      const TileSet tiles = layer(32, 20, {{ring - 1, cell - 1, TileType::Ground}});
+      const Vec2 start{static_cast<float>(ring) + 0.008f, static_cast<float>(cell) + 0.0075f};
+      std::vector<TileContact> contacts;
+      const Motion m = resolve_collisions(start, {-8.0f, -7.5f}, DT, tiles, contacts);
+      EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty)
+          << "from (" << start.x << ", " << start.y << ") to (" << m.position.x << ", "
+          << m.position.y << ")";
     }
   }
 }
