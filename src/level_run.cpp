@@ -1,9 +1,9 @@
 #include "level_run.h"
 
-Vec2 LevelRun::respawn_point() const {
+PolarPoint LevelRun::respawn_point() const {
   if (!checkpoint_set) return START_POSITION;
-  return {static_cast<float>(checkpoint_r) + RESPAWN_OFFSET.x,
-          static_cast<float>(checkpoint_p) + RESPAWN_OFFSET.y};
+  return {static_cast<float>(checkpoint_r) + RESPAWN_OFFSET.r,
+          static_cast<float>(checkpoint_p) + RESPAWN_OFFSET.p};
 }
 
 PlayerEvent LevelRun::step(float dt, const KeyMap& keys, const TileSet& tile_set) {

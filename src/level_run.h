@@ -27,5 +27,5 @@ struct LevelRun {
   // the player back to the checkpoint (or the start), a goal ends the run.
   // The caller ages the keys afterwards, as the application does.
   PlayerEvent step(float dt, const KeyMap& keys, const TileSet& tile_set);
-  Vec2 respawn_point() const;
+  PolarPoint respawn_point() const;
 };

@@ -1,4 +1,5 @@
-// The cell indices a coordinate of a layer's polar grid falls in. r counts rings outward from the inner edge, p counts
+// Positions and velocities in a layer's polar grid, and the cell indices a
+// coordinate falls in. r counts rings outward from the inner edge, p counts
 // angular cells; cell (r_idx, p_idx) covers [r_idx, r_idx + 1) x [p_idx, p_idx + 1).
 // p is never wrapped in a position: it grows without bound as the player runs
 // laps, and only cell indices are folded into the layer.
@@ -7,6 +8,18 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+struct PolarPoint {
+  float r = 0.0f;  // rings
+  float p = 0.0f;  // angular cells
+  friend bool operator==(const PolarPoint&, const PolarPoint&) = default;
+};
+
+struct PolarVelocity {
+  float v_r = 0.0f;  // rings per second
+  float v_p = 0.0f;  // angular cells per second
+  friend bool operator==(const PolarVelocity&, const PolarVelocity&) = default;
+};
 
 // 2^31: the first float above the largest signed 32-bit index (a float cannot
 // hold 2^31 - 1, so the test for overflow is against this bound).

@@ -69,7 +69,7 @@ struct Result {
   std::uint32_t updates = 0;  // updates until the goal, the goal's update included
   std::uint32_t deaths = 0;
   std::size_t states = 0;
-  Vec2 closest;  // the position nearest the goal that the search reached
+  PolarPoint closest;  // the position nearest the goal that the search reached
   std::vector<ReplayEvent> events;
 };
 
@@ -101,11 +101,11 @@ std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id) {
   auto put = [&k](std::int64_t v, int bits) {
     k = (k << bits) | (static_cast<std::uint64_t>(v) & ((1ull << bits) - 1));
   };
-  put(quantise(pl.position.x, STEPS_PER_RING), 13);
-  put(quantise(pl.position.y, STEPS_PER_CELL) + 4096, 13);
+  put(quantise(pl.position.r, STEPS_PER_RING), 13);
+  put(quantise(pl.position.p, STEPS_PER_CELL) + 4096, 13);
   put(quantise(pl.jump_time, 120.0f), 6);
   put(quantise(pl.jump_cooldown, 120.0f), 4);
-  put(pl.velocity.x > 0.0f ? 2 : pl.velocity.x < 0.0f ? 1 : 0, 2);
+  put(pl.velocity.v_r > 0.0f ? 2 : pl.velocity.v_r < 0.0f ? 1 : 0, 2);
   put(pl.can_jump, 1);
   put(pl.grounded, 1);
   put(pl.respawning ? quantise(pl.respawn_progress, 60.0f) + 1 : 0, 6);
@@ -169,8 +169,8 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   Result result;
   const std::vector<float> to_goal = goal_distances(tiles);
   auto estimate = [&tiles, &to_goal](const Player& pl) {
-    const Vec2 at = pl.respawning ? pl.respawn_to : pl.position;
-    const TileIndices cell = tiles.tile_indices(at.x, at.y);
+    const PolarPoint at = pl.respawning ? pl.respawn_to : pl.position;
+    const TileIndices cell = tiles.tile_indices(at.r, at.p);
     const float glide = pl.respawning ? (1.0f - pl.respawn_progress) * 60.0f : 0.0f;
     const float d = to_goal[static_cast<std::size_t>(cell.r_idx) * tiles.num_p() +
                             static_cast<std::size_t>(cell.p_idx)];
@@ -344,8 +344,8 @@ int main(int argc, char** argv) {
       if (!r.solved) {
         ++unsolved;
         std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  %s (got nearest the goal at r %.2f, p %.2f)\n",
-                    name.c_str(), size, "no", "-", "-", r.states, runs_only ? "yes" : "no", r.closest.x,
-                    r.closest.y);
+                    name.c_str(), size, "no", "-", "-", r.states, runs_only ? "yes" : "no", r.closest.r,
+                    r.closest.p);
         std::fflush(stdout);
         continue;
       }

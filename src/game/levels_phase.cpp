@@ -36,7 +36,7 @@ void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
 PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
   collection.update(dt);
   const PlayerEvent event = player.update(dt, keys, collection.current());
-  ghosts.push(player.position);
+  ghosts.push({player.position.r, player.position.p});
 
   switch (event.kind) {
     case PlayerEventKind::NoEvent:
@@ -78,8 +78,8 @@ PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) 
 
 void LevelsPhase::respawn() {
   if (checkpoint_set) {
-    player.respawn_at({static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.x,
-                       static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.y});
+    player.respawn_at({static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.r,
+                       static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.p});
   } else {
     player.respawn_at(START_POSITION);
   }
@@ -88,7 +88,7 @@ void LevelsPhase::respawn() {
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   const double w = canvas.view_width(), h = canvas.view_height();
   const float num_p = static_cast<float>(collection.current().num_p());
-  const float theta = -(player.position.y * 6.2831855f / num_p + 1.5707964f);
+  const float theta = -(player.position.p * 6.2831855f / num_p + 1.5707964f);
   return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
 }
 

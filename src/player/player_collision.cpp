@@ -101,13 +101,13 @@ std::int64_t scan_start(float x, float v, std::optional<std::int64_t> recheck) {
 //   exactly on the edge of a ceiling, or p on the edge of a wall).
 // Both only change the result where it would otherwise leave the player
 // inside a blocking cell.
-Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet& tile_set,
-                          std::vector<TileContact>& contacts) {
+Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
+                          const TileSet& tile_set, std::vector<TileContact>& contacts) {
   const auto num_r = static_cast<std::int64_t>(tile_set.num_r());
   const auto num_p = static_cast<std::int64_t>(tile_set.num_p());
   const float lookahead = LOOKAHEAD_FACTOR * dt;
   if (num_r == 0 || num_p == 0) {  // a layer without cells has nothing to run into
-    return {{position.x + dt * velocity.x, position.y + dt * velocity.y}, velocity};
+    return {{position.r + dt * velocity.v_r, position.p + dt * velocity.v_p}, velocity};
   }
   const auto tile_at = [&](std::int32_t r_idx, std::int32_t p_idx) {
     return r_idx >= num_r ? TileType::Empty  // beyond the outer edge there are no tiles
@@ -120,8 +120,8 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
   std::vector<Crossing> crossings;
 
   for (;;) {
-    const float r = position.x, p = position.y;
-    const float v_r = velocity.x, v_p = velocity.y;
+    const float r = position.r, p = position.p;
+    const float v_r = velocity.v_r, v_p = velocity.v_p;
 
     // Scan: ring boundaries first, so that at equal times the ring crossing is tried first.
     crossings.clear();
@@ -138,7 +138,8 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
       scan_axis(
           p, v_p, scan_start(p, v_p, recheck_p), lookahead,
           [&](std::int64_t far_cell, float lambda) {
-            return Collision{CollisionAxis::PCollision, clamp_r(floor_to_index(r + v_r * lambda), num_r),
+            return Collision{CollisionAxis::PCollision,
+                             clamp_r(floor_to_index(r + v_r * lambda), num_r),
                              wrap_p(far_cell, num_p)};
           },
           crossings);
@@ -184,14 +185,14 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
     const float lambda = contact->candidate.lambda;
     if (contact->candidate.collision.axis == CollisionAxis::RCollision) {
       position = {r + (lambda - CONTACT_BACKOFF) * v_r, p + lambda * v_p};
-      velocity.x = 0.0f;
+      velocity.v_r = 0.0f;
       radial_done = true;
-      recheck_p = boundary_crossed(p, position.y, v_p);
+      recheck_p = boundary_crossed(p, position.p, v_p);
     } else {
       position = {r + lambda * v_r, p + (lambda - CONTACT_BACKOFF) * v_p};
-      velocity.y = 0.0f;
+      velocity.v_p = 0.0f;
       angular_done = true;
-      recheck_r = boundary_crossed(r, position.x, v_r);
+      recheck_r = boundary_crossed(r, position.r, v_r);
     }
     contacts.push_back(touched);
   }

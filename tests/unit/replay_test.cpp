@@ -155,9 +155,9 @@ TEST(LevelRun, TheCellUnderTheStartDecidesTheFirstUpdate) {
 
 TEST(LevelRun, DeathsGlideToTheStoredCheckpointOrTheStart) {
   LevelRun run;
-  EXPECT_EQ(run.respawn_point(), (Vec2{20.0f, 0.0f}));
+  EXPECT_EQ(run.respawn_point(), (PolarPoint{20.0f, 0.0f}));
   run.checkpoint_set = true;
   run.checkpoint_r = 5;
   run.checkpoint_p = 12;
-  EXPECT_EQ(run.respawn_point(), (Vec2{6.5f, 12.5f}));
+  EXPECT_EQ(run.respawn_point(), (PolarPoint{6.5f, 12.5f}));
 }
