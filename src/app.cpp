@@ -6,6 +6,13 @@
 #include "platform/window_loop.h"
 #include "sound.h"
 
+PadMode pad_mode(const Game& game) {
+  const auto& phase = game.phase->value;
+  return std::holds_alternative<TitlePhase>(phase) || std::holds_alternative<IntroPhase>(phase)
+             ? PadMode::Menu
+             : PadMode::Play;
+}
+
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
       frames_{FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE),
@@ -34,9 +41,12 @@ void App::start() {
 void App::loop(Window& window, RunObserver* observer) {
   LoopHandlers handlers;
   handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
+  // A controller button takes its meaning from the phase current when it goes down.
+  window.set_pad_mode(pad_mode(game_));
   handlers.on_update = [&](double dt) {
     update(dt);
     age_keys(keys_);
+    window.set_pad_mode(pad_mode(game_));
   };
   handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
     return render(drawable, window_size, damaged);
@@ -47,6 +57,7 @@ void App::loop(Window& window, RunObserver* observer) {
       started = monotonic_now();
       update(dt);
       age_keys(keys_);
+      window.set_pad_mode(pad_mode(game_));
       observer->updated(game_, started);
     };
     handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {

@@ -20,6 +20,14 @@ enum class KeyState : std::uint8_t {
   Held = 3,      // down, and already seen by at least one update
 };
 
+// One key event as the window reports it: a key went down (auto-repeats
+// included) or up. Game controllers reach the game as these same events.
+struct KeyEvent {
+  KeyCode key = 0;
+  bool down = false;
+  bool operator==(const KeyEvent&) const = default;
+};
+
 // Only keys that a phase registered are tracked; entries are never removed.
 using KeyMap = std::unordered_map<KeyCode, KeyState>;
 

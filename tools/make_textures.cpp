@@ -1,5 +1,6 @@
 // Generates the game's three textures into assets/textures/: the title screen (title.png),
-// the blinking prompt (press_enter.png) and the heart of the closing scene (heart.png).
+// the blinking prompt (press_enter.png) and the heart of the closing scene (heart.png);
+// and its icon, assets/icons/glimmerwell.png, for the window and the desktop.
 // Shapes are drawn from signed distances with antialiased edges, text with FreeType from
 // assets/fonts/FiraSans-Regular.ttf; the output is the same on every run.
 // Usage: make_textures [repository root]   (default: the nearest ancestor of the working
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char* FONT_PATH = "assets/fonts/FiraSans-Regular.ttf";
 constexpr const char* TEXTURES_DIR = "assets/textures";
+constexpr const char* ICON_PATH = "assets/icons/glimmerwell.png";
 
 // ---------------------------------------------------------------------------------------
 // Colours: the game's palette as sRGB bytes.
@@ -501,6 +503,60 @@ Canvas make_heart() {
   return canvas;
 }
 
+// Icon: the ring world seen whole, three rings of tiles around its centre, the outer one
+// with a red and a green tile, and the orange marker standing on top of it; on the
+// window's grey in a square with rounded corners. Legible down to 32 pixels.
+constexpr int ICON_SIZE = 128;              // pixels; installed as the 128x128 icon
+constexpr double ICON_CORNER = 22.0;        // pixels, radius of the rounded corners
+constexpr Vec ICON_CENTRE{64.0, 74.0};      // the rings' centre, below the middle for the marker
+constexpr int ICON_TILES = 12;              // tiles per ring
+constexpr double ICON_TILE_GAP = 2.5;       // pixels between tiles
+constexpr double ICON_MARKER_HEIGHT = 20.0; // pixels
+
+struct IconRing {
+  double inner, outer;  // pixels
+  float alpha;
+  double turn;  // tiles the ring is turned by, so the gaps do not line up
+};
+constexpr IconRing ICON_RINGS[] = {
+    {32.0, 44.0, 1.0f, 0.0}, {21.0, 30.0, 0.7f, 0.5}, {12.0, 19.0, 0.45f, 0.25}};
+
+Distance rounded_square(double half, double round, Vec centre) {
+  return [=](Vec p) {
+    const double qx = std::abs(p.x - centre.x) - (half - round);
+    const double qy = std::abs(p.y - centre.y) - (half - round);
+    return length({std::max(qx, 0.0), std::max(qy, 0.0)}) + std::min(std::max(qx, qy), 0.0) - round;
+  };
+}
+
+Canvas make_icon() {
+  Canvas canvas = make_canvas(ICON_SIZE, ICON_SIZE);
+  const double half = ICON_SIZE / 2.0;
+  fill_all(canvas, rounded_square(half - 1.0, ICON_CORNER, {half, half}), BACKGROUND_RGB);
+  const double tile_angle = 2.0 * std::numbers::pi / ICON_TILES;
+  for (const IconRing& ring : ICON_RINGS) {
+    for (int tile = 0; tile < ICON_TILES; ++tile) {
+      // Tile 0 straight up, under the marker; the outer ring has a red tile to its
+      // right and a green one to its left.
+      const double angle = UP_ANGLE + (tile + ring.turn) * tile_angle;
+      Rgb rgb = GROUND_RGB;
+      if (&ring == &ICON_RINGS[0] && tile == 2) rgb = DEADLY_RGB;
+      if (&ring == &ICON_RINGS[0] && tile == ICON_TILES - 3) rgb = CHECKPOINT_RGB;
+      fill_all(canvas,
+               ring_tile(ICON_CENTRE, ring.inner, ring.outer, angle, tile_angle / 2, ICON_TILE_GAP),
+               rgb, ring.alpha);
+    }
+  }
+  // The marker: apex at its feet on the outer ring, base above, 4/3 as wide as high.
+  const double feet_y = ICON_CENTRE.y - ICON_RINGS[0].outer + ICON_TILE_GAP / 2;
+  const double base_y = feet_y - ICON_MARKER_HEIGHT;
+  const double half_width = ICON_MARKER_HEIGHT * 2.0 / 3.0;
+  fill_all(canvas,
+           triangle({half, feet_y}, {half - half_width, base_y}, {half + half_width, base_y}),
+           MARKER_RGB);
+  return canvas;
+}
+
 fs::path find_root(int argc, char** argv) {
   if (argc > 1) return fs::path(argv[1]);
   for (fs::path dir = fs::current_path();; dir = dir.parent_path()) {
@@ -522,6 +578,8 @@ int main(int argc, char** argv) {
     write_png(make_title(font), out / "title.png");
     write_png(make_press_enter(font), out / "press_enter.png");
     write_png(make_heart(), out / "heart.png");
+    fs::create_directories((root / ICON_PATH).parent_path());
+    write_png(make_icon(), root / ICON_PATH);
   } catch (const std::exception& error) {
     std::fputs(error.what(), stderr);
     std::fputc('\n', stderr);

@@ -5,6 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
 cmake -S "$root" -B "$root/out/play" -DCMAKE_BUILD_TYPE=Release -DGLIMMERWELL_TESTS=OFF >/dev/null
 cmake --build "$root/out/play" --target glimmerwell -j "$(nproc)" >/dev/null
-# The game reads its sounds and font relative to the working directory.
-cd "$root"
-exec "$root/out/play/glimmerwell"
+# The launcher starts it from the checkout, where it finds assets/, and
+# silently on a machine without any sound output.
+exec "$root/tools/launcher.sh" "$root/out/play/glimmerwell" "$root"

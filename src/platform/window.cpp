@@ -1,8 +1,12 @@
 #include "platform/window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fatal.h"
+#include "image.h"
 
 namespace {
 
@@ -19,6 +23,23 @@ void request_context(bool srgb) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, srgb ? 1 : 0);
+}
+
+// The icon the desktop shows for the window; left out if its file is missing or broken.
+void set_icon(SDL_Window* window) {
+  SDL_RWops* file = SDL_RWFromFile(ICON_FILE, "rb");
+  if (file == nullptr) return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<Sint64>(SDL_RWsize(file), 0)));
+  const bool read = SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+  SDL_RWclose(file);
+  Image image;
+  std::string error;
+  if (!read || !decode_png(bytes.data(), bytes.size(), image, error)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -52,9 +73,15 @@ Window::Window() {
   }
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
+  set_icon(window_);
+  // Controllers already plugged in are reported as added by the first poll.
+  // Without the subsystem the game is played with the keyboard alone.
+  controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 Window::~Window() {
+  gamepads_.close_all();
+  if (controllers_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -62,9 +89,26 @@ Window::~Window() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+bool Window::take_pending(KeyEvent& event) {
+  if (next_pending_ < pending_.size()) {
+    event = pending_[next_pending_++];
+    return true;
+  }
+  pending_.clear();
+  next_pending_ = 0;
+  return false;
+}
+
 bool Window::poll_key_event(KeyEvent& event) {
+  // One SDL event can make several key events (a controller unplugged with
+  // two buttons down); they are handed out one by one, in order.
+  if (take_pending(event)) return true;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
+    if (gamepads_.handle(e, pad_keys_, pending_)) {
+      if (take_pending(event)) return true;
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         should_close_ = true;
@@ -90,8 +134,9 @@ bool Window::poll_key_event(KeyEvent& event) {
           if (e.type == SDL_KEYDOWN) should_close_ = true;
           break;
         }
-        event = KeyEvent{e.key.keysym.sym, e.type == SDL_KEYDOWN};
-        return true;
+        pad_keys_.keyboard(KeyEvent{e.key.keysym.sym, e.type == SDL_KEYDOWN}, pending_);
+        if (take_pending(event)) return true;
+        break;
       default:
         break;
     }

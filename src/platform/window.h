@@ -1,23 +1,27 @@
 // The game window: an SDL2 window with a current OpenGL 3.2 core context,
-// its keyboard events and close requests, its sizes and the buffer swap.
-// It owns SDL's video subsystem; the sound system starts its own subsystems.
+// its key events and close requests, its sizes and the buffer swap. Key
+// events come from the keyboard and from any game controller (gamepads.h),
+// merged as GamepadKeys describes. It owns SDL's video and game controller
+// subsystems; the sound system starts its own subsystems.
 // Built once by main() before the App, destroyed after it.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <vector>
+
+#include "gamepad_keys.h"
 #include "keys.h"
+#include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
 inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
 inline constexpr int GL_VERSION_MAJOR = 3;
 inline constexpr int GL_VERSION_MINOR = 2;
-
-// One keyboard event: a key went down (auto-repeats included) or up.
-struct KeyEvent {
-  KeyCode key = 0;
-  bool down = false;
-};
+// The window's icon, from the working directory like the font; without it the
+// window simply has none.
+inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
 
 struct PixelSize {
   int width = 0;
@@ -33,9 +37,14 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Takes the next pending keyboard event, if any. Other events are consumed
-  // here: Escape and the close button set should_close().
+  // Takes the next pending key event, if any, from the keyboard or a game
+  // controller. Other events are consumed here: Escape and the close button
+  // set should_close(); controllers are opened and closed as they come and go.
   bool poll_key_event(KeyEvent& event);
+  // What the controllers' south button and Start stand for from now on (the
+  // App sets it from the current phase).
+  void set_pad_mode(PadMode mode) { pad_keys_.set_mode(mode); }
+  std::size_t gamepad_count() const { return gamepads_.count(); }
   bool should_close() const { return should_close_; }
   // True once after the window was exposed, shown, restored or resized: what
   // it showed may be gone and the next frame must be drawn in full.
@@ -51,8 +60,15 @@ class Window {
   bool srgb_requested() const { return srgb_requested_; }
 
  private:
+  bool take_pending(KeyEvent& event);
+
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  bool controllers_started_ = false;  // SDL's game controller subsystem is ours to stop
+  Gamepads gamepads_;
+  GamepadKeys pad_keys_;
+  std::vector<KeyEvent> pending_;  // merged key events not yet taken
+  std::size_t next_pending_ = 0;
   bool should_close_ = false;
   bool damaged_ = true;
   bool srgb_requested_ = true;
