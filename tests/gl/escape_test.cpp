@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "../support/child_process.h"
 #include "../support/cycle_driver.h"
+#include "../support/readable_name.h"
 #include "app.h"
 #include "canvas.h"
 #include "phase.h"
@@ -36,6 +38,8 @@ struct EscapeCase {
   // loop; none for the title at start, where the plain App::run is used.
   std::function<bool(const Game&)> reached;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 const IntroPhase* intro(const Game& game) { return std::get_if<IntroPhase>(&game.phase->value); }
 const LevelsPhase* levels(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }
@@ -117,8 +121,6 @@ TEST_P(EscapeEndsTheGame, WithStatusZeroAndNothingPrinted) {
   EXPECT_EQ(result.err, "");
 }
 
-std::string case_name(const testing::TestParamInfo<EscapeCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(EveryPhase, EscapeEndsTheGame, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(EveryPhase, EscapeEndsTheGame, testing::ValuesIn(CASES), ReadableName());
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "fatal.h"
+#include "../support/readable_name.h"
 #include "player/player_collision.h"
 
 namespace {
@@ -99,13 +99,7 @@ TEST_P(MoveTest, EndsWhereTheRulesSay) {
   EXPECT_EQ(contacts, c.contacts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES),
-                         [](const testing::TestParamInfo<MoveCase>& case_info) {
-                           std::string name;
-                           for (const char* s = case_info.param.name; *s; ++s)
-                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES), ReadableName());
 
 TEST(Collision, ContactsFollowWhatTheSupportTestFound) {
   const TileSet tiles = layer(32, 20, {{4, 3, TileType::Ground}});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/readable_name.h"
 #include "player/player.h"
 #include "sound.h"
 
@@ -152,8 +153,10 @@ struct SupportCase {
   bool supported;
 };
 
+const char* const TILE_TYPE_NAMES[] = {"Empty", "Ground", "Deadly", "Checkpoint", "Goal"};
+
 void PrintTo(const SupportCase& c, std::ostream* os) {
-  *os << c.height << " above tile type " << static_cast<int>(c.below);
+  *os << c.height << " above " << TILE_TYPE_NAMES[static_cast<int>(c.below)];
 }
 
 class SupportTest : public PlayerTest, public testing::WithParamInterface<SupportCase> {};
@@ -172,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Player, SupportTest,
                                          SupportCase{0.1f, TileType::Ground, false},
                                          SupportCase{0.09f, TileType::Checkpoint, true},
                                          SupportCase{0.09f, TileType::Deadly, false},
-                                         SupportCase{0.09f, TileType::Goal, false}));
+                                         SupportCase{0.09f, TileType::Goal, false}),
+                         ReadableName());
 
 struct StandingCase {
   TileType below;
@@ -180,7 +184,7 @@ struct StandingCase {
 };
 
 void PrintTo(const StandingCase& c, std::ostream* os) {
-  *os << "on tile type " << static_cast<int>(c.below);
+  *os << "on " << TILE_TYPE_NAMES[static_cast<int>(c.below)];
 }
 
 class StandingTest : public PlayerTest, public testing::WithParamInterface<StandingCase> {};
@@ -197,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StandingCase{TileType::Ground, {}},
                     StandingCase{TileType::Deadly, {PlayerEventKind::Died}},
                     StandingCase{TileType::Goal, {PlayerEventKind::GoalReached}},
-                    StandingCase{TileType::Checkpoint, {PlayerEventKind::CheckpointReached, 4, 7}}));
+                    StandingCase{TileType::Checkpoint, {PlayerEventKind::CheckpointReached, 4, 7}}),
+    ReadableName());
 
 // The glide crosses a layer full of deadly tiles with every key down, and
 // lands exactly on a target that a plain interpolation would miss by a hair.
