@@ -78,8 +78,8 @@ int escape_in(const EscapeCase& c) {
   };
   try {
     Window window;
-    const long textures_before = Texture::live_count();
-    const long tile_sets_before = TileSet::live_count();
+    const long textures_before = live_count<Texture>();
+    const long tile_sets_before = live_count<TileSet>();
     {
       App app;
       if (!c.reached) {
@@ -100,8 +100,8 @@ int escape_in(const EscapeCase& c) {
       if (sound_system_running()) return failed("the sound system still runs after the run");
     }
     // The App is gone with every texture and tile set, the window and its context are not.
-    if (Texture::live_count() != textures_before) return failed("textures outlive the App");
-    if (TileSet::live_count() != tile_sets_before) return failed("tile sets outlive the App");
+    if (live_count<Texture>() != textures_before) return failed("textures outlive the App");
+    if (live_count<TileSet>() != tile_sets_before) return failed("tile sets outlive the App");
     if (SDL_GL_GetCurrentContext() == nullptr) return failed("the context went before the App");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
