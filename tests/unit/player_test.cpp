@@ -23,13 +23,19 @@ std::atomic<int> finished_plays{0};
 void count_finished(int /*channel*/) { ++finished_plays; }
 
 // The app's loop around one player: keys change between updates and are aged
-// after each one. The real sound system runs on the dummy driver.
+// after each one. The real sound system runs on the dummy driver, started once
+// per suite; each test starts with no effect playing and none counted.
 class PlayerTest : public testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     start_sound_system(SOUND_CHANNELS);
     bind_sound(Sound::Jump, std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/audio/jump.mp3");
+  }
+  static void TearDownTestSuite() { stop_sound_system(); }
+
+  void SetUp() override {
+    Mix_HaltChannel(-1);
     finished_plays = 0;
     Mix_ChannelFinished(count_finished);
     for (KeyCode key : {SETTINGS.key_left, SETTINGS.key_right, SETTINGS.key_jump})
@@ -37,7 +43,7 @@ class PlayerTest : public testing::Test {
   }
   void TearDown() override {
     Mix_ChannelFinished(nullptr);
-    stop_sound_system();
+    Mix_HaltChannel(-1);
   }
 
   // A layer of 32 rings by 20 cells with a floor in ring 4 all the way round.
