@@ -2,17 +2,20 @@
 # Whole-process CPU time of the title screen under Xvfb, side by side with the
 # floor (bench/floor/floor_loop: an SDL2 + OpenGL window cleared and swapped at
 # 60 frames a second and nothing else), and the time from process start to the
-# game's first frame on screen. Prints the figures; exits 1 only if something
-# could not be measured.
+# game's first frame on screen (bench/first_frame: the game's main() with an
+# observer that notes it). Prints the figures; exits 1 only if something could
+# not be measured.
 # Usage: bench/cpu_title.sh [build dir] [source dir]
-#   the build dir must hold the glimmerwell and floor_loop targets.
+#   the build dir must hold the glimmerwell, first_frame and floor_loop targets.
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
 build_dir=$(realpath "${1:-$source_dir/out/test}")
 game="$build_dir/glimmerwell"
 floor="$build_dir/floor_loop"
-[ -x "$game" ] && [ -x "$floor" ] || { echo "build glimmerwell and floor_loop in $build_dir first" >&2; exit 1; }
+first_frame="$build_dir/first_frame"
+[ -x "$game" ] && [ -x "$floor" ] && [ -x "$first_frame" ] ||
+  { echo "build glimmerwell, first_frame and floor_loop in $build_dir first" >&2; exit 1; }
 
 WARM_UP=2       # seconds before measuring
 MEASURE=10      # seconds measured
@@ -55,7 +58,7 @@ awk -v f="$floor_sum" -v t="$title_sum" -v n="$ROUNDS" 'BEGIN {
          n, '"$MEASURE"', f / n, t / n, (f > 0 ? t / f : 0) }'
 
 # Start to first frame: both programs write the wall-clock time of their first
-# swap when GLIMMERWELL_FIRST_FRAME_FILE asks for it.
+# swap to the file named as their last argument.
 first_frame_ms() {
   local title=$1
   shift
@@ -63,7 +66,7 @@ first_frame_ms() {
   for run in $(seq "$STARTS"); do
     rm -f "$work/first_frame"
     start=$(date +%s%N)
-    (cd "$source_dir" && GLIMMERWELL_FIRST_FRAME_FILE="$work/first_frame" exec "$@" >/dev/null 2>&1) &
+    (cd "$source_dir" && exec "$@" "$work/first_frame" >/dev/null 2>&1) &
     pid=$!
     for _ in $(seq 200); do [ -s "$work/first_frame" ] && break; sleep 0.02; done
     [ -s "$work/first_frame" ] || { echo "no first frame from $1" >&2; exit 1; }
@@ -78,4 +81,4 @@ first_frame_ms() {
   echo "$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')(median $median)"
 }
 echo "start to first frame, ms: floor $(first_frame_ms "Glimmerwell floor" "$floor")"
-echo "start to first frame, ms: title $(first_frame_ms "Glimmerwell" "$game")"
+echo "start to first frame, ms: title $(first_frame_ms "Glimmerwell" "$first_frame")"

@@ -1,15 +1,8 @@
 #include "canvas.h"
 
-namespace {
-// Every texture of every canvas, for leak checks. The game is single-threaded.
-long live_textures = 0;
-}  // namespace
+Texture::Texture(int width, int height) : width_(width), height_(height) {}
 
-Texture::Texture(int width, int height) : width_(width), height_(height) { ++live_textures; }
-
-Texture::~Texture() { --live_textures; }
-
-long Texture::live_count() { return live_textures; }
+Texture::~Texture() = default;
 
 std::uint64_t next_triangles_version() {
   static std::uint64_t last = 0;

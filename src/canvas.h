@@ -12,6 +12,7 @@
 
 #include "geometry.h"
 #include "image.h"
+#include "live_count.h"
 
 // A texture owned by whoever loaded it; released when dropped.
 class Texture {
@@ -22,12 +23,11 @@ class Texture {
   virtual ~Texture();
   int width() const { return width_; }
   int height() const { return height_; }
-  // How many textures exist right now, of every implementation.
-  static long live_count();
 
  private:
   int width_;
   int height_;
+  LiveCount<Texture> counted_;  // for leak checks: live_count<Texture>(), every implementation
 };
 
 struct GlyphAtlasPage;  // glyph_cache.h

@@ -13,9 +13,10 @@ struct ScreenFade {
   bool active = false;        // a fade is running
 };
 
-// The grey of every phase-exit fade, transparent and opaque.
-inline constexpr Colour FADE_GREY_CLEAR{0.314f, 0.314f, 0.314f, 0.0f};
+// The game's grey: every phase-exit fade ends on it opaque (and starts from it
+// transparent), and every frame is cleared to it (CLEAR_COLOUR, game.h).
 inline constexpr Colour FADE_GREY{0.314f, 0.314f, 0.314f, 1.0f};
+inline constexpr Colour FADE_GREY_CLEAR{FADE_GREY.r, FADE_GREY.g, FADE_GREY.b, 0.0f};
 
 // colour := transparent, progress := 0, inactive; from, to and duration stay.
 void reset_fade(ScreenFade& fade);

@@ -15,8 +15,8 @@
 
 class GlyphCache;
 
-// Every frame starts from this grey; every phase-exit fade ends on it.
-inline constexpr Colour CLEAR_COLOUR{0.314f, 0.314f, 0.314f, 1.0f};
+// Every frame starts from the grey every phase-exit fade ends on.
+inline constexpr Colour CLEAR_COLOUR = FADE_GREY;
 
 struct Game {
   std::unique_ptr<Phase> phase;  // never null

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -14,8 +13,6 @@
 #include "polar.h"
 
 namespace {
-
-std::atomic<long> live_tile_sets{0};
 
 constexpr std::uint8_t OPAQUE = 255;
 
@@ -41,14 +38,6 @@ bool is_white(const std::uint8_t* rgba) {
 }
 
 }  // namespace
-
-TileSetLiveCount::TileSetLiveCount() { live_tile_sets.fetch_add(1, std::memory_order_relaxed); }
-TileSetLiveCount::TileSetLiveCount(const TileSetLiveCount&) {
-  live_tile_sets.fetch_add(1, std::memory_order_relaxed);
-}
-TileSetLiveCount::~TileSetLiveCount() { live_tile_sets.fetch_sub(1, std::memory_order_relaxed); }
-
-long TileSet::live_count() { return live_tile_sets.load(std::memory_order_relaxed); }
 
 bool tile_type_from_pixel(const std::uint8_t rgba[4], TileType& out, std::string& error) {
   for (const PixelColour& colour : LEVEL_COLOURS) {

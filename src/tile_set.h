@@ -10,6 +10,7 @@
 
 #include "canvas.h"
 #include "image.h"
+#include "live_count.h"
 #include "tile.h"
 
 struct RingRadii {
@@ -34,15 +35,6 @@ struct TileIndices {
   friend bool operator==(const TileIndices&, const TileIndices&) = default;
 };
 
-// Counts the tile sets alive right now, for tests that check nothing leaks.
-// A member of TileSet, so copies and moves count as new tile sets.
-struct TileSetLiveCount {
-  TileSetLiveCount();
-  TileSetLiveCount(const TileSetLiveCount&);
-  TileSetLiveCount& operator=(const TileSetLiveCount&) { return *this; }
-  ~TileSetLiveCount();
-};
-
 struct TileSet {
   std::vector<TileType> tiles;  // cell (r, p) at r * num_p + p
   TileSetSettings settings;
@@ -52,10 +44,7 @@ struct TileSet {
   float zoom_progress = 0.0f;
   float zoom_duration = 0.0f;
   bool zooming = false;
-  TileSetLiveCount counter;  // keeps live_count()
-
-  // How many tile sets exist right now.
-  static long live_count();
+  LiveCount<TileSet> counted;  // for leak checks: live_count<TileSet>()
 
   // Reads assets/levels/<file_name>; fatal on failure.
   static TileSet load(const std::string& file_name);

@@ -3,13 +3,15 @@
 # GL tests on SDL's offscreen driver, and the whole game under Xvfb. Then the
 # unit and GL tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own directory: any report fails the test.
+# Both builds turn warnings into errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
 jobs=$(nproc)
-cmake -S "$root" -B "$root/out/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/out/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/test" -j "$jobs"
 ctest --test-dir "$root/out/test" --output-on-failure -j "$jobs"
-cmake -S "$root" -B "$root/out/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWELL_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/out/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWELL_SANITIZE=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/asan" -j "$jobs" --target unit_tests gl_tests
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$root/out/asan" --output-on-failure -j "$jobs" -LE system

@@ -3,12 +3,13 @@
 // for the same window and context as the game, then polls events, clears to
 // grey and swaps once per frame, sleeping to an absolute CLOCK_MONOTONIC
 // deadline in between. Escape or the close button ends it. Not part of the game.
+// Usage: floor_loop [FILE]: with FILE, the wall-clock time of the first swap is
+// written there, as bench/first_frame does for the game.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -25,11 +26,8 @@ void add_nanos(timespec& t, long nanos) {
   }
 }
 
-// As the game does: the wall-clock time of the first swap, in nanoseconds since
-// the epoch, to the file named by GLIMMERWELL_FIRST_FRAME_FILE, if any.
-void note_first_frame() {
-  const char* path = std::getenv("GLIMMERWELL_FIRST_FRAME_FILE");
-  if (path == nullptr || *path == '\0') return;
+// The wall-clock time of the first swap, in nanoseconds since the epoch, to `path`.
+void note_first_frame(const char* path) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   if (std::FILE* file = std::fopen(path, "w")) {
@@ -40,7 +38,8 @@ void note_first_frame() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* first_frame_file = argc > 1 ? argv[1] : nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "floor_loop: %s\n", SDL_GetError());
     return 1;
@@ -75,7 +74,7 @@ int main() {
     glClearColor(GREY_LINEAR, GREY_LINEAR, GREY_LINEAR, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
-    if (first) note_first_frame();
+    if (first && first_frame_file != nullptr) note_first_frame(first_frame_file);
     add_nanos(deadline, FRAME_NANOS);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }

@@ -1,15 +1,13 @@
 #include "game/end_phase.h"
 
-#include "assets_dir.h"
-#include "game/intro_phase.h"
-#include "image.h"
 #include "phase.h"
 #include "text.h"
+#include "texture_file.h"
+#include "window_units.h"
 
 void EndPhase::enter(KeyMap&, ScreenFade&, Canvas& canvas) {
-  const auto path = find_assets_dir() / "textures" / "heart.png";
   heart_image.reset();
-  heart_image = canvas.make_texture(load_png(path.string()));
+  heart_image = load_texture(canvas, "heart.png");
 }
 
 PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {

@@ -2,6 +2,7 @@
 
 #include "phase.h"
 #include "text.h"
+#include "window_units.h"
 
 void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
   register_key(keys, skip_key, KeyState::Up);
@@ -47,15 +48,10 @@ void IntroPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
   const Transform base = Transform::identity();
   if (line_visible && !finished && glyphs) {
     draw_text_lines(canvas, *glyphs, lines[line_index], INTRO_TEXT_POINTS, TextAnchor::Centre,
-                    400.0, 400.0, 0.0, base);
+                    INTRO_TEXT_X, INTRO_TEXT_BASELINE, 0.0, base);
   }
   const Transform units = window_units(canvas);
   ghosts.draw_trail([&](Vec2 point, Colour colour) {
     draw_flat_marker(canvas, point.x, point.y, colour, units);
   });
-}
-
-Transform window_units(const Canvas& canvas) {
-  const double w = canvas.view_width(), h = canvas.view_height();
-  return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h);
 }

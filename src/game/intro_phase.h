@@ -22,6 +22,8 @@ inline constexpr float LINE_GAP_TIME = 1.0f;     // seconds between lines
 inline constexpr float INTRO_FADE_TIME = 2.0f;   // seconds of the closing fade to grey
 inline constexpr float INTRO_MARKER_WRAP = 0.65f;  // window units below the centre; it restarts above
 inline constexpr std::uint32_t INTRO_TEXT_POINTS = 20;
+inline constexpr double INTRO_TEXT_X = 400.0;         // window pixels: the line is centred on it
+inline constexpr double INTRO_TEXT_BASELINE = 400.0;  // window pixels
 
 inline constexpr std::array<const char*, 5> INTRO_LINES{
     "i was born at the rim.",
@@ -47,6 +49,3 @@ struct IntroPhase {
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 };
-
-// Window units: the window spans -0.5 to 0.5 around its centre on both axes.
-Transform window_units(const Canvas& canvas);

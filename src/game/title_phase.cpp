@@ -1,8 +1,7 @@
 #include "game/title_phase.h"
 
-#include "assets_dir.h"
-#include "image.h"
 #include "phase.h"
+#include "texture_file.h"
 
 namespace {
 
@@ -10,10 +9,6 @@ constexpr float BLINK_PERIOD = 1.0f;       // seconds shown, then seconds hidden
 constexpr float EXIT_FADE_DURATION = 1.0f;  // seconds
 constexpr double PRESS_ENTER_X = 200.0;     // top-left corner, window pixels
 constexpr double PRESS_ENTER_Y = 475.0;
-
-std::unique_ptr<Texture> load_texture(Canvas& canvas, const char* file) {
-  return canvas.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
-}
 
 }  // namespace
 

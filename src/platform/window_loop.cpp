@@ -1,8 +1,6 @@
 #include "platform/window_loop.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -19,20 +17,6 @@ void sleep_until(LoopTime deadline) {
   }
 }
 
-// For the start-up benchmark (bench/cpu_title.sh) only: when the environment
-// names a file in GLIMMERWELL_FIRST_FRAME_FILE, the wall-clock time of the first
-// buffer swap is written there, in nanoseconds since the epoch. Nothing otherwise.
-void note_first_frame() {
-  const char* path = std::getenv("GLIMMERWELL_FIRST_FRAME_FILE");
-  if (path == nullptr || *path == '\0') return;
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  if (std::FILE* file = std::fopen(path, "w")) {
-    std::fprintf(file, "%lld%09ld\n", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
-    std::fclose(file);
-  }
-}
-
 }  // namespace
 
 LoopTime monotonic_now() {
@@ -43,7 +27,6 @@ LoopTime monotonic_now() {
 
 void run_window_loop(Window& window, const LoopSettings& settings, const LoopHandlers& handlers) {
   LoopSchedule schedule(monotonic_now(), settings);
-  bool first_frame_shown = false;
   for (;;) {
     KeyEvent event;
     while (window.poll_key_event(event)) handlers.on_key(event);
@@ -57,11 +40,7 @@ void run_window_loop(Window& window, const LoopSettings& settings, const LoopHan
       case LoopStep::Render: {
         const bool shown =
             handlers.on_render(window.drawable_size(), window.window_size(), window.take_damage());
-        if (shown) {
-          window.swap();
-          if (!first_frame_shown) note_first_frame();
-          first_frame_shown = true;
-        }
+        if (shown) window.swap();
         if (handlers.after_render) handlers.after_render(shown);
         break;
       }

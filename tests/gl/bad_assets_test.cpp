@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "../support/child_process.h"
 #include "../support/cycle_driver.h"
+#include "../support/readable_name.h"
 #include "app.h"
 #include "fatal.h"
 #include "phase.h"
@@ -50,6 +52,10 @@ const char* damage_name(Damage damage) {
     case Damage::RandomBytes: return "random";
   }
   return "";
+}
+
+void PrintTo(const AssetCase& c, std::ostream* os) {
+  *os << fs::path(c.file).filename().string() << ' ' << damage_name(c.damage);
 }
 
 std::vector<AssetCase> all_cases() {
@@ -285,14 +291,6 @@ TEST_P(BadAsset, OneLineNamingTheFileWhenItIsLoadedOrNoneForTheFont) {
   }
 }
 
-std::string case_name(const testing::TestParamInfo<AssetCase>& info) {
-  std::string name = fs::path(info.param.file).filename().string() + "_" + damage_name(info.param.damage);
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryRequiredFile, BadAsset, testing::ValuesIn(all_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(EveryRequiredFile, BadAsset, testing::ValuesIn(all_cases()), ReadableName());
 
 }  // namespace

@@ -101,11 +101,11 @@ TEST_F(GlCanvasTest, FilledRectShowsAsWrittenOnlyInsideItself) {
 }
 
 TEST_F(GlCanvasTest, TexturePixelsShowAsStoredAndTexturesAreCounted) {
-  const long before = Texture::live_count();
+  const long before = live_count<Texture>();
   Image image{2, 2, {}};
   image.rgba = {10, 128, 250, 255, 200, 30, 90, 255, 0, 0, 0, 0, 255, 255, 255, 255};
   auto texture = canvas->make_texture(image);
-  EXPECT_EQ(Texture::live_count(), before + 1);
+  EXPECT_EQ(live_count<Texture>(), before + 1);
   // Scaled up 10 times so that each texel's centre area is unfiltered.
   begin();
   canvas->clear(CLEAR_GREY);
@@ -116,7 +116,7 @@ TEST_F(GlCanvasTest, TexturePixelsShowAsStoredAndTexturesAreCounted) {
   EXPECT_EQ(pixel(302, 317), (Rgb{80, 80, 80}));  // transparent texel
   EXPECT_EQ(pixel(317, 317), (Rgb{255, 255, 255}));
   texture.reset();
-  EXPECT_EQ(Texture::live_count(), before);
+  EXPECT_EQ(live_count<Texture>(), before);
 }
 
 TEST_F(GlCanvasTest, HalfTransparentRectBlendsInLinearLight) {

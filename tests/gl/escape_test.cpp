@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "../support/child_process.h"
 #include "../support/cycle_driver.h"
+#include "../support/readable_name.h"
 #include "app.h"
 #include "canvas.h"
 #include "phase.h"
@@ -36,6 +38,8 @@ struct EscapeCase {
   // loop; none for the title at start, where the plain App::run is used.
   std::function<bool(const Game&)> reached;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 const IntroPhase* intro(const Game& game) { return std::get_if<IntroPhase>(&game.phase->value); }
 const LevelsPhase* levels(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }
@@ -74,8 +78,8 @@ int escape_in(const EscapeCase& c) {
   };
   try {
     Window window;
-    const long textures_before = Texture::live_count();
-    const long tile_sets_before = TileSet::live_count();
+    const long textures_before = live_count<Texture>();
+    const long tile_sets_before = live_count<TileSet>();
     {
       App app;
       if (!c.reached) {
@@ -96,8 +100,8 @@ int escape_in(const EscapeCase& c) {
       if (sound_system_running()) return failed("the sound system still runs after the run");
     }
     // The App is gone with every texture and tile set, the window and its context are not.
-    if (Texture::live_count() != textures_before) return failed("textures outlive the App");
-    if (TileSet::live_count() != tile_sets_before) return failed("tile sets outlive the App");
+    if (live_count<Texture>() != textures_before) return failed("textures outlive the App");
+    if (live_count<TileSet>() != tile_sets_before) return failed("tile sets outlive the App");
     if (SDL_GL_GetCurrentContext() == nullptr) return failed("the context went before the App");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
@@ -117,8 +121,6 @@ TEST_P(EscapeEndsTheGame, WithStatusZeroAndNothingPrinted) {
   EXPECT_EQ(result.err, "");
 }
 
-std::string case_name(const testing::TestParamInfo<EscapeCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(EveryPhase, EscapeEndsTheGame, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(EveryPhase, EscapeEndsTheGame, testing::ValuesIn(CASES), ReadableName());
 
 }  // namespace

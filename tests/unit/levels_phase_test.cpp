@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "glyph_cache.h"
 #include "phase_driver.h"
@@ -17,7 +18,17 @@ using Levels = PhaseDriver<LevelsPhase>;
 
 class LevelsPhaseTest : public testing::Test {
  protected:
-  SoundSpy sounds;
+  // The sound system starts once for the suite; each test begins with nothing
+  // played, before its phase is built.
+  static void SetUpTestSuite() { spy = std::make_unique<SoundSpy>(); }
+  static void TearDownTestSuite() { spy.reset(); }
+  static SoundSpy& nothing_played(SoundSpy& s) {
+    s.take();
+    return s;
+  }
+
+  static inline std::unique_ptr<SoundSpy> spy;
+  SoundSpy& sounds = nothing_played(*spy);
   Levels levels;
 
   LevelsPhase& phase() { return levels.phase; }

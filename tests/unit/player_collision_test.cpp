@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "fatal.h"
+#include "../support/readable_name.h"
 #include "player/player_collision.h"
 
 namespace {
@@ -100,13 +100,7 @@ TEST_P(MoveTest, EndsWhereTheRulesSay) {
   EXPECT_EQ(contacts, c.contacts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES),
-                         [](const testing::TestParamInfo<MoveCase>& case_info) {
-                           std::string name;
-                           for (const char* s = case_info.param.name; *s; ++s)
-                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES), ReadableName());
 
 TEST(Collision, ContactsFollowWhatTheSupportTestFound) {
   const TileSet tiles = layer(32, 20, {{4, 3, TileType::Ground}});
@@ -197,12 +191,7 @@ TEST_P(SameMomentTest, EndsOutsideEveryBlockingCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, SameMomentTest, testing::ValuesIn(SAME_MOMENT_CASES),
-                         [](const testing::TestParamInfo<SameMomentCase>& case_info) {
-                           std::string name;
-                           for (const char* s = case_info.param.name; *s; ++s)
-                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-                           return name;
-                         });
+                         ReadableName());
 
 // Jumps into a ceiling from 0.015 below it, 0.0075 short of an angular
 // boundary, under every ceiling from ring 1 to 13 and at every cell of a

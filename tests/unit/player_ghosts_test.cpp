@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "player/player_ghosts.h"
@@ -50,7 +51,10 @@ TEST_P(TrailTest, ShowsTheLast51PointsOldestGhostFirst) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ghosts, TrailTest, testing::Values(0, 1, 30, 49, 50, 51, 120));
+INSTANTIATE_TEST_SUITE_P(Ghosts, TrailTest, testing::Values(0, 1, 30, 49, 50, 51, 120),
+                         [](const testing::TestParamInfo<int>& pushes_info) {
+                           return "after_" + std::to_string(pushes_info.param) + "_pushes";
+                         });
 
 // The one triangle list a marker draws, in window pixels.
 std::vector<Vec2> marker_vertices(const RecordingCanvas& canvas, Colour colour) {

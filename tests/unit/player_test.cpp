@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/readable_name.h"
 #include "player/player.h"
 #include "sound.h"
 
@@ -22,13 +23,19 @@ std::atomic<int> finished_plays{0};
 void count_finished(int /*channel*/) { ++finished_plays; }
 
 // The app's loop around one player: keys change between updates and are aged
-// after each one. The real sound system runs on the dummy driver.
+// after each one. The real sound system runs on the dummy driver, started once
+// per suite; each test starts with no effect playing and none counted.
 class PlayerTest : public testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     start_sound_system(SOUND_CHANNELS);
     bind_sound(Sound::Jump, std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/audio/jump.mp3");
+  }
+  static void TearDownTestSuite() { stop_sound_system(); }
+
+  void SetUp() override {
+    Mix_HaltChannel(-1);
     finished_plays = 0;
     Mix_ChannelFinished(count_finished);
     for (KeyCode key : {SETTINGS.key_left, SETTINGS.key_right, SETTINGS.key_jump})
@@ -36,7 +43,7 @@ class PlayerTest : public testing::Test {
   }
   void TearDown() override {
     Mix_ChannelFinished(nullptr);
-    stop_sound_system();
+    Mix_HaltChannel(-1);
   }
 
   // A layer of 32 rings by 20 cells with a floor in ring 4 all the way round.
@@ -152,8 +159,10 @@ struct SupportCase {
   bool supported;
 };
 
+const char* const TILE_TYPE_NAMES[] = {"Empty", "Ground", "Deadly", "Checkpoint", "Goal"};
+
 void PrintTo(const SupportCase& c, std::ostream* os) {
-  *os << c.height << " above tile type " << static_cast<int>(c.below);
+  *os << c.height << " above " << TILE_TYPE_NAMES[static_cast<int>(c.below)];
 }
 
 class SupportTest : public PlayerTest, public testing::WithParamInterface<SupportCase> {};
@@ -172,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Player, SupportTest,
                                          SupportCase{0.1f, TileType::Ground, false},
                                          SupportCase{0.09f, TileType::Checkpoint, true},
                                          SupportCase{0.09f, TileType::Deadly, false},
-                                         SupportCase{0.09f, TileType::Goal, false}));
+                                         SupportCase{0.09f, TileType::Goal, false}),
+                         ReadableName());
 
 struct StandingCase {
   TileType below;
@@ -180,7 +190,7 @@ struct StandingCase {
 };
 
 void PrintTo(const StandingCase& c, std::ostream* os) {
-  *os << "on tile type " << static_cast<int>(c.below);
+  *os << "on " << TILE_TYPE_NAMES[static_cast<int>(c.below)];
 }
 
 class StandingTest : public PlayerTest, public testing::WithParamInterface<StandingCase> {};
@@ -197,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StandingCase{TileType::Ground, {}},
                     StandingCase{TileType::Deadly, {PlayerEventKind::Died}},
                     StandingCase{TileType::Goal, {PlayerEventKind::GoalReached}},
-                    StandingCase{TileType::Checkpoint, {PlayerEventKind::CheckpointReached, 4, 7}}));
+                    StandingCase{TileType::Checkpoint, {PlayerEventKind::CheckpointReached, 4, 7}}),
+    ReadableName());
 
 // The glide crosses a layer full of deadly tiles with every key down, and
 // lands exactly on a target that a plain interpolation would miss by a hair.

@@ -30,11 +30,11 @@ TEST(RecordingCanvas, KeepsCallsInOrderWithVerticesInWindowPixels) {
 
 TEST(RecordingCanvas, TexturesAreCountedWhileAlive) {
   RecordingCanvas canvas;
-  const long before = Texture::live_count();
+  const long before = live_count<Texture>();
   Image image{2, 1, std::vector<std::uint8_t>(8, 255)};
   {
     auto texture = canvas.make_texture(image);
-    EXPECT_EQ(Texture::live_count(), before + 1);
+    EXPECT_EQ(live_count<Texture>(), before + 1);
     canvas.image(Transform{}.translated(10, 20), *texture, 1, 2);
     const auto images = canvas.calls_of<ImageCall>();
     ASSERT_EQ(images.size(), 1u);
@@ -42,7 +42,7 @@ TEST(RecordingCanvas, TexturesAreCountedWhileAlive) {
     EXPECT_EQ(images[0]->x, 11.0);
     EXPECT_EQ(images[0]->y, 22.0);
   }
-  EXPECT_EQ(Texture::live_count(), before);
+  EXPECT_EQ(live_count<Texture>(), before);
 }
 
 }  // namespace

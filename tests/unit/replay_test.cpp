@@ -19,13 +19,17 @@ constexpr std::uint32_t GRACE_UPDATES = 10 * 120;
 
 class ReplayTest : public testing::Test {
  protected:
-  void SetUp() override {
+  // The sound system is started once for the suite.
+  static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     start_sound_system(SOUND_CHANNELS);
     bind_sound(Sound::Jump, std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/audio/jump.mp3");
+  }
+  static void TearDownTestSuite() { stop_sound_system(); }
+
+  void SetUp() override {
     for (KeyCode key : {KEY_LEFT, KEY_RIGHT, KEY_SPACE}) register_key(keys, key, KeyState::Up);
   }
-  void TearDown() override { stop_sound_system(); }
 
   KeyMap keys;
 };

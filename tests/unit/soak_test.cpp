@@ -103,7 +103,7 @@ const char* phase_name(const Game& game) {
 TEST(Soak, FullCyclesReleaseEveryPhaseAndKeepMemoryFlat) {
   const int cycles = cycles_to_run();
   const int baseline = baseline_cycle(cycles);
-  const Alive before{Texture::live_count(), TileSet::live_count()};
+  const Alive before{live_count<Texture>(), live_count<TileSet>()};
 
   const Sounds sounds;
   const std::unique_ptr<GlyphCache> glyphs =
@@ -127,7 +127,7 @@ TEST(Soak, FullCyclesReleaseEveryPhaseAndKeepMemoryFlat) {
       driver.step();
       if (game.switches != switches) {
         ++switches_seen;
-        const Alive alive{Texture::live_count() - before.textures, TileSet::live_count() - before.tile_sets};
+        const Alive alive{live_count<Texture>() - before.textures, live_count<TileSet>() - before.tile_sets};
         const Alive expected = expected_alive(game);
         ASSERT_EQ(alive, expected) << "cycle " << cycle << ", after the switch to " << phase_name(game)
                                    << ": " << alive.textures << " textures and " << alive.tile_sets

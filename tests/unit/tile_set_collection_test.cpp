@@ -133,14 +133,14 @@ TEST_F(TileSetCollectionTest, AdvancesLoadTheLevelsInOrderThenEmptyLayers) {
 TEST_F(TileSetCollectionTest, DropsTheLayersItReplaces) {
   const auto names = write_levels(dir.path(), 10);
   ScopedWorkingDir cwd(dir.path());
-  const long before = TileSet::live_count();
+  const long before = live_count<TileSet>();
   {
     TileSetCollection collection({names, LEVEL_DEPTH_RADII});
-    EXPECT_EQ(TileSet::live_count(), before + 5);
+    EXPECT_EQ(live_count<TileSet>(), before + 5);
     for (int n = 0; n < 9; ++n) finish_zoom(collection);
-    EXPECT_EQ(TileSet::live_count(), before + 5);
+    EXPECT_EQ(live_count<TileSet>(), before + 5);
   }
-  EXPECT_EQ(TileSet::live_count(), before);
+  EXPECT_EQ(live_count<TileSet>(), before);
 }
 
 TEST_F(TileSetCollectionTest, FewerThanFourLevelFilesIsFatal) {

@@ -200,14 +200,14 @@ TEST(TileSetDraw, SinkIsNotCalledWhenNothingMatches) {
 }
 
 TEST(TileSet, LiveCountFollowsCopiesAndDrops) {
-  const long before = TileSet::live_count();
+  const long before = live_count<TileSet>();
   {
     TileSet a = TileSet::with_size(2, 2);
     TileSet b = a;
     TileSet c = std::move(a);
-    EXPECT_EQ(TileSet::live_count(), before + 3);
+    EXPECT_EQ(live_count<TileSet>(), before + 3);
     b = c;
-    EXPECT_EQ(TileSet::live_count(), before + 3);
+    EXPECT_EQ(live_count<TileSet>(), before + 3);
   }
-  EXPECT_EQ(TileSet::live_count(), before);
+  EXPECT_EQ(live_count<TileSet>(), before);
 }
