@@ -43,14 +43,14 @@ struct Snapshot {
   int phase = 0;             // index in the phase variant
   bool title_started = false;
   bool fade_active = false;
-  Vec2 player;               // in the levels
+  PolarPoint player;         // in the levels
   std::size_t gamepads = 0;  // controllers the window has open
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
   return os << "phase " << s.phase << (s.title_started ? " started" : "")
-            << (s.fade_active ? " fading" : "") << " player (" << s.player.x << ", " << s.player.y
+            << (s.fade_active ? " fading" : "") << " player (" << s.player.r << ", " << s.player.p
             << ") " << s.gamepads << " gamepads";
 }
 
@@ -247,11 +247,11 @@ TEST_P(InLevelOne, AControllerPlaysAsTheKeyboardDoes) {
   }
   EXPECT_EQ(by_pad.back().gamepads, c.gamepads);
 
-  const Vec2 first = by_keyboard.front().player, last = by_keyboard.back().player;
-  float highest = first.x;
-  for (const Snapshot& s : by_keyboard) highest = std::max(highest, s.player.x);
-  EXPECT_EQ(last.y > first.y + 1.0f, c.motion != Motion::Still) << "ran right";
-  EXPECT_EQ(highest > first.x + 1.0f, c.motion == Motion::RunsAndJumps) << "jumped";
+  const PolarPoint first = by_keyboard.front().player, last = by_keyboard.back().player;
+  float highest = first.r;
+  for (const Snapshot& s : by_keyboard) highest = std::max(highest, s.player.r);
+  EXPECT_EQ(last.p > first.p + 1.0f, c.motion != Motion::Still) << "ran right";
+  EXPECT_EQ(highest > first.r + 1.0f, c.motion == Motion::RunsAndJumps) << "jumped";
 }
 
 const Sint16 AT_40 = travel(0.4), AT_60 = travel(0.6), AT_70 = travel(0.7);

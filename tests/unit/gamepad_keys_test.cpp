@@ -221,7 +221,7 @@ struct HeldRun {
   RecordingCanvas canvas;
   Game game;
   GamepadKeys pads;
-  std::vector<Vec2> positions;  // the player after each update in the level
+  std::vector<PolarPoint> positions;  // the player after each update in the level
 
   void feed(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& e : events) handle_key(keys, e.key, e.down);
@@ -253,13 +253,13 @@ TEST(HeldAcrossPhaseSwitches, TheSouthButtonAndStartStartNoJumpAsEnterHeldOnTheK
   // Held through the title's fade, the intro and into the level: the player
   // stands where it entered, and it did not jump (the jump would also have
   // played its sound, and no sound system runs here).
-  for (const Vec2& at : enter.positions) EXPECT_LE(at.x, enter.positions.front().x);
+  for (const PolarPoint& at : enter.positions) EXPECT_LE(at.r, enter.positions.front().r);
   EXPECT_EQ(key_state(enter.keys, KEY_SPACE), KeyState::Up);
   for (const HeldRun* run : {&south, &start}) {
     ASSERT_EQ(run->positions.size(), enter.positions.size());
     for (std::size_t i = 0; i < enter.positions.size(); ++i) {
-      EXPECT_EQ(run->positions[i].x, enter.positions[i].x) << "update " << i;
-      EXPECT_EQ(run->positions[i].y, enter.positions[i].y) << "update " << i;
+      EXPECT_EQ(run->positions[i].r, enter.positions[i].r) << "update " << i;
+      EXPECT_EQ(run->positions[i].p, enter.positions[i].p) << "update " << i;
     }
     EXPECT_EQ(key_state(run->keys, KEY_SPACE), KeyState::Up);
     EXPECT_EQ(key_state(run->keys, KEY_RETURN), KeyState::Held);
@@ -274,12 +274,12 @@ TEST(HeldAcrossPhaseSwitches, TheSouthButtonPressedAgainInTheLevelJumps) {
   south.pads.input(0, PadInput::South, true, out);
   EXPECT_EQ(describe(out), "Enter up, Space down");
   south.feed(out);
-  const float before = std::get<LevelsPhase>(south.game.phase->value).player.position.x;
+  const float before = std::get<LevelsPhase>(south.game.phase->value).player.position.r;
   for (int n = 0; n < 10; ++n) {
     south.game.update(DT, south.keys, south.canvas);
     age_keys(south.keys);
   }
-  EXPECT_GT(std::get<LevelsPhase>(south.game.phase->value).player.position.x, before + 1.0f);
+  EXPECT_GT(std::get<LevelsPhase>(south.game.phase->value).player.position.r, before + 1.0f);
   EXPECT_EQ(sounds.take(), std::vector<Sound>{Sound::Jump});
 }
 
