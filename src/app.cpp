@@ -1,10 +1,10 @@
 #include "app.h"
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
-#include "sound.h"
+#include "platform/sound_system.h"
 
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),

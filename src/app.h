@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "event_loop.h"
-#include "frame_record.h"
-#include "game.h"
-#include "keys.h"
+#include "core/event_loop.h"
+#include "drawing/frame_record.h"
+#include "game/game.h"
+#include "core/keys.h"
 
 class GlCanvas;
 class GlyphCache;

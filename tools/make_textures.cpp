@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
+#include "core/fatal.h"
 
 namespace fs = std::filesystem;
 

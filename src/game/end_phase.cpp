@@ -1,10 +1,10 @@
 #include "game/end_phase.h"
 
-#include "assets_dir.h"
+#include "core/assets_dir.h"
 #include "game/intro_phase.h"
-#include "image.h"
-#include "phase.h"
-#include "text.h"
+#include "drawing/image.h"
+#include "game/phase.h"
+#include "drawing/text.h"
 
 void EndPhase::enter(KeyMap&, ScreenFade&, Canvas& canvas) {
   const auto path = find_assets_dir() / "textures" / "heart.png";

@@ -1,7 +1,7 @@
 #include "game/intro_phase.h"
 
-#include "phase.h"
-#include "text.h"
+#include "game/phase.h"
+#include "drawing/text.h"
 
 void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
   register_key(keys, skip_key, KeyState::Up);

@@ -1,8 +1,8 @@
 #include "game/title_phase.h"
 
-#include "assets_dir.h"
-#include "image.h"
-#include "phase.h"
+#include "core/assets_dir.h"
+#include "drawing/image.h"
+#include "game/phase.h"
 
 namespace {
 

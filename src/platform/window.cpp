@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fatal.h"
+#include "core/fatal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "keys.h"
+#include "core/keys.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
 inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "geometry.h"
-#include "keys.h"
-#include "tile_set.h"
+#include "drawing/geometry.h"
+#include "core/keys.h"
+#include "world/tile_set.h"
 
 struct PlayerSettings {
   float friction = 1.0f;            // fraction of v_p removed each update

@@ -25,8 +25,8 @@
 #include "../support/child_process.h"
 #include "../support/cycle_driver.h"
 #include "app.h"
-#include "fatal.h"
-#include "phase.h"
+#include "core/fatal.h"
+#include "game/phase.h"
 #include "platform/window.h"
 
 namespace fs = std::filesystem;

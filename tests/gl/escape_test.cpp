@@ -16,11 +16,11 @@
 #include "../support/child_process.h"
 #include "../support/cycle_driver.h"
 #include "app.h"
-#include "canvas.h"
-#include "phase.h"
+#include "drawing/canvas.h"
+#include "game/phase.h"
 #include "platform/window.h"
-#include "sound.h"
-#include "tile_set.h"
+#include "platform/sound_system.h"
+#include "world/tile_set.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that no key shortens any of it.
 #include <gtest/gtest.h>
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "phase_driver.h"
 
 namespace {

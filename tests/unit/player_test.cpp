@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "player/player.h"
-#include "sound.h"
+#include "platform/sound_system.h"
 
 namespace {
 
