@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "keys.h"
+#include "core/keys.h"
 #include "player/player.h"
-#include "sound.h"
+#include "platform/sound_system.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // measuring (for the centred line) and laying out quads, without any GL.
 #include <benchmark/benchmark.h>
 
-#include "canvas.h"
-#include "glyph_cache.h"
-#include "text.h"
+#include "drawing/canvas.h"
+#include "drawing/glyph_cache.h"
+#include "drawing/text.h"
 
 namespace {
 

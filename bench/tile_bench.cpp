@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdint>
 
-#include "fatal.h"
+#include "core/fatal.h"
 #include "game/levels_phase.h"
-#include "tile_mesh_cache.h"
-#include "tile_set.h"
-#include "tile_set_collection.h"
+#include "world/tile_mesh_cache.h"
+#include "world/tile_set.h"
+#include "world/tile_set_collection.h"
 
 namespace {
 

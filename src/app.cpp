@@ -1,10 +1,10 @@
 #include "app.h"
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
-#include "sound.h"
+#include "platform/sound_system.h"
 
 PadMode pad_mode(const Game& game) {
   const auto& phase = game.phase->value;

@@ -8,11 +8,11 @@
 
 #include <memory>
 
-#include "event_loop.h"
-#include "frame_record.h"
-#include "game.h"
-#include "gamepad_keys.h"
-#include "keys.h"
+#include "core/event_loop.h"
+#include "drawing/frame_record.h"
+#include "game/game.h"
+#include "core/gamepad_keys.h"
+#include "core/keys.h"
 
 class GlCanvas;
 class GlyphCache;

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "app.h"
-#include "fatal.h"
+#include "core/fatal.h"
 #include "platform/window.h"
 
 int main() {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "fatal.h"
+#include "core/fatal.h"
 #include "level_text.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
+#include "core/fatal.h"
 
 namespace fs = std::filesystem;
 

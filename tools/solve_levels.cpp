@@ -25,12 +25,12 @@
 #include <utility>
 #include <vector>
 
-#include "fatal.h"
-#include "keys.h"
+#include "core/fatal.h"
+#include "core/keys.h"
 #include "level_run.h"
 #include "replay.h"
-#include "sound.h"
-#include "tile_set.h"
+#include "platform/sound_system.h"
+#include "world/tile_set.h"
 
 namespace {
 

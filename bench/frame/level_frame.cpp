@@ -31,7 +31,7 @@
 #define CALLGRIND_DUMP_STATS
 #endif
 
-#include "game.h"
+#include "game/game.h"
 #include "game/levels_phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"

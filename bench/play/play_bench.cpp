@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app.h"
-#include "phase.h"
+#include "game/phase.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
 #include "replay.h"

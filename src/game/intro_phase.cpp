@@ -1,8 +1,8 @@
 #include "game/intro_phase.h"
 
-#include "phase.h"
-#include "text.h"
-#include "window_units.h"
+#include "game/phase.h"
+#include "drawing/text.h"
+#include "drawing/window_units.h"
 
 void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
   register_key(keys, skip_key, KeyState::Up);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "fade.h"
-#include "keys.h"
+#include "drawing/canvas.h"
+#include "game/fade.h"
+#include "core/keys.h"
 #include "player/player.h"
 #include "player/player_ghosts.h"
-#include "tile_mesh_cache.h"
-#include "tile_set_collection.h"
+#include "world/tile_mesh_cache.h"
+#include "world/tile_set_collection.h"
 
 struct Phase;
 using PhaseSwitch = std::unique_ptr<Phase>;

@@ -1,7 +1,7 @@
 #include "game/title_phase.h"
 
-#include "phase.h"
-#include "texture_file.h"
+#include "game/phase.h"
+#include "drawing/texture_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "gamepad_keys.h"
+#include "core/gamepad_keys.h"
 
 class Gamepads {
  public:

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "fatal.h"
-#include "glyph_cache.h"
-#include "tile.h"
+#include "core/fatal.h"
+#include "drawing/glyph_cache.h"
+#include "world/tile.h"
 
 namespace {
 

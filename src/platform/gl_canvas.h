@@ -35,7 +35,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "canvas.h"
+#include "drawing/canvas.h"
 
 enum class Shortcuts {
   All,   // as the game draws

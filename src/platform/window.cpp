@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
-#include "image.h"
+#include "core/fatal.h"
+#include "drawing/image.h"
 
 namespace {
 

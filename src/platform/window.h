@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "gamepad_keys.h"
-#include "keys.h"
+#include "core/gamepad_keys.h"
+#include "core/keys.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";

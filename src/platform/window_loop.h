@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "event_loop.h"
+#include "core/event_loop.h"
 #include "platform/window.h"
 
 struct LoopHandlers {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/player_collision.h"
-#include "sound.h"
+#include "core/sound.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "keys.h"
-#include "polar.h"
-#include "tile_set.h"
+#include "core/keys.h"
+#include "world/polar.h"
+#include "world/tile_set.h"
 
 struct PlayerSettings {
   float friction = 1.0f;            // fraction of v_p removed each update

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "fatal.h"
-#include "polar.h"
+#include "core/fatal.h"
+#include "world/polar.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "polar.h"
-#include "tile_set.h"
+#include "world/polar.h"
+#include "world/tile_set.h"
 
 inline constexpr float LOOKAHEAD_FACTOR = 1.5f;  // candidates while lambda < 1.5 dt
 // A scan lists at most this many boundaries per axis after the first one,

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "canvas.h"
-#include "geometry.h"
+#include "drawing/canvas.h"
+#include "drawing/geometry.h"
 
 inline constexpr std::size_t GHOST_COUNT = 50;
 inline constexpr Colour MARKER_COLOUR{1.0f, 0.62f, 0.06f, 1.0f};

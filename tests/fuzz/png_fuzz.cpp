@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "image.h"
-#include "tile_set.h"
+#include "drawing/image.h"
+#include "world/tile_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Image image;

@@ -27,8 +27,8 @@
 #include "../support/cycle_driver.h"
 #include "../support/readable_name.h"
 #include "app.h"
-#include "fatal.h"
-#include "phase.h"
+#include "core/fatal.h"
+#include "game/phase.h"
 #include "platform/window.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
-#include "text.h"
+#include "drawing/text.h"
 
 // Counts heap allocations while `counting` is set, to check that a frame
 // allocates nothing. Not under AddressSanitizer, which owns the allocator.

@@ -18,11 +18,11 @@
 #include "../support/cycle_driver.h"
 #include "../support/readable_name.h"
 #include "app.h"
-#include "canvas.h"
-#include "phase.h"
+#include "drawing/canvas.h"
+#include "game/phase.h"
 #include "platform/window.h"
-#include "sound.h"
-#include "tile_set.h"
+#include "platform/sound_system.h"
+#include "world/tile_set.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "../support/cycle_driver.h"
 #include "../support/sound_spy.h"
-#include "game.h"
-#include "glyph_cache.h"
+#include "game/game.h"
+#include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game.h"
+#include "game/game.h"
 #include "game/levels_phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"

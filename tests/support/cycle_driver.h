@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
-#include "keys.h"
-#include "phase.h"
+#include "game/game.h"
+#include "core/keys.h"
+#include "game/phase.h"
 #include "replay.h"
 
 class CycleDriver {

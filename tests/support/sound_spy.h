@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sound.h"
+#include "platform/sound_system.h"
 
 class SoundSpy {
  public:

@@ -1,6 +1,6 @@
 // The search for the assets directory: up through three ancestors first, then
 // breadth first down three levels, never through links to directories.
-#include "assets_dir.h"
+#include "core/assets_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

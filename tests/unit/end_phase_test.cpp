@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "phase_driver.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The loop's schedule on a simulated clock: rates, the frame cap, the reset
 // after falling behind, and frames stopping while the window has no size.
-#include "event_loop.h"
+#include "core/event_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A recorded frame replays exactly what was drawn, and two frames compare
 // equal only when every call, argument and vertex is the same.
-#include "frame_record.h"
+#include "drawing/frame_record.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // key events the keyboard alone would make. Then the whole game fed through
 // that merge: a button held across a phase switch does what the same key held
 // on the keyboard does.
-#include "gamepad_keys.h"
+#include "core/gamepad_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "../support/sound_spy.h"
 #include "app.h"
-#include "game.h"
+#include "game/game.h"
 #include "recording_canvas.h"
 
 namespace {

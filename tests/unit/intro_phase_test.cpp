@@ -1,7 +1,7 @@
 // The intro's line schedule, what Enter may and may not do, and its falling marker.
 #include <gtest/gtest.h>
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "phase_driver.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "fade.h"
-#include "keys.h"
+#include "game/fade.h"
+#include "core/keys.h"
 
 namespace {
 

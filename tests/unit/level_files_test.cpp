@@ -9,7 +9,7 @@
 #include <string>
 
 #include "level_text.h"
-#include "tile_set.h"
+#include "world/tile_set.h"
 
 namespace {
 

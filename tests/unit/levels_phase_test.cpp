@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "glyph_cache.h"
+#include "drawing/glyph_cache.h"
 #include "phase_driver.h"
-#include "tile_mesh_cache.h"
+#include "world/tile_mesh_cache.h"
 #include "../support/sound_spy.h"
 
 namespace {

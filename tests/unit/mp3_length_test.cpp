@@ -1,6 +1,6 @@
 // The length an MP3 declares in its Xing/Info tag: found behind an ID3v2 tag,
 // in MPEG 1 and MPEG 2 frames, with or without CRC; nothing for other files.
-#include "mp3_length.h"
+#include "platform/mp3_length.h"
 
 #include <gtest/gtest.h>
 

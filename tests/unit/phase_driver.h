@@ -2,9 +2,9 @@
 // then the fade, then key ageing. Enough for the schedule tests of one phase.
 #pragma once
 
-#include "fade.h"
-#include "keys.h"
-#include "phase.h"
+#include "game/fade.h"
+#include "core/keys.h"
+#include "game/phase.h"
 #include "recording_canvas.h"
 
 inline constexpr float TEST_DT = 1.0f / 120.0f;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
+#include "core/fatal.h"
 #include "../support/readable_name.h"
 #include "player/player_collision.h"
 

@@ -7,7 +7,7 @@
 
 #include "player/player_ghosts.h"
 #include "recording_canvas.h"
-#include "tile.h"
+#include "world/tile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "../support/readable_name.h"
 #include "player/player.h"
-#include "sound.h"
+#include "platform/sound_system.h"
 
 namespace {
 

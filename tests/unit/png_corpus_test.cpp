@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "image.h"
-#include "tile_set.h"
+#include "drawing/image.h"
+#include "world/tile_set.h"
 
 TEST(PngCorpus, EveryInputDecodesOrFailsCleanly) {
   const std::filesystem::path corpus =

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "image.h"
+#include "drawing/image.h"
 #include "png_writer.h"
 #include "scoped_dirs.h"
-#include "tile_set.h"
+#include "world/tile_set.h"
 
 namespace {
 

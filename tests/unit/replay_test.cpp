@@ -9,8 +9,8 @@
 
 #include "level_run.h"
 #include "replay.h"
-#include "sound.h"
-#include "tile_set.h"
+#include "platform/sound_system.h"
+#include "world/tile_set.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "fatal.h"
+#include "core/fatal.h"
 
 class TempDir {
  public:

@@ -19,11 +19,11 @@
 #include <memory>
 
 #include "../support/cycle_driver.h"
-#include "canvas.h"
-#include "glyph_cache.h"
+#include "drawing/canvas.h"
+#include "drawing/glyph_cache.h"
 #include "recording_canvas.h"
-#include "sound.h"
-#include "tile_set.h"
+#include "platform/sound_system.h"
+#include "world/tile_set.h"
 
 namespace {
 

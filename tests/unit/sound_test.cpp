@@ -1,6 +1,6 @@
 // The sound service against the real mixer on SDL's dummy audio driver, with
 // the game's own MP3 effects.
-#include "sound.h"
+#include "platform/sound_system.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "fatal.h"
+#include "core/fatal.h"
 #include "scoped_dirs.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fatal.h"
-#include "glyph_cache.h"
+#include "core/fatal.h"
+#include "drawing/glyph_cache.h"
 #include "recording_canvas.h"
-#include "text.h"
+#include "drawing/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The two cuttings of a column of stacked cells: both are closed meshes of the
 // same outline (every inner edge used once each way, the outline once, in the
 // cells' winding), and the test that keeps a triangle from turning over.
-#include "tile_column.h"
+#include "world/tile_column.h"
 
 #include <gtest/gtest.h>
 

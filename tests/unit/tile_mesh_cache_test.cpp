@@ -3,7 +3,7 @@
 // advance that loads the next level, every point of the window lies under as
 // many of their triangles as of draw_tiles'. Layers left out as invisible
 // really lie outside the window.
-#include "tile_mesh_cache.h"
+#include "world/tile_mesh_cache.h"
 
 #include <gtest/gtest.h>
 

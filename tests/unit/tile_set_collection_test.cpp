@@ -1,6 +1,6 @@
 // The five nested layers: what construction loads, the zoom's lagging radii,
 // and which level file each advance brings in.
-#include "tile_set_collection.h"
+#include "world/tile_set_collection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "png_writer.h"
 #include "scoped_dirs.h"
-#include "tile_set.h"
+#include "world/tile_set.h"
 
 TEST(TileSetLoad, ReadsTheLevelFromTheAssetsDirectory) {
   TempDir dir;

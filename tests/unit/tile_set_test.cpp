@@ -1,6 +1,6 @@
 // A layer read from level image pixels: orientation, the exact palette, the
 // cell accessors and their fatal errors, position to cell, and draw batching.
-#include "tile_set.h"
+#include "world/tile_set.h"
 
 #include <gtest/gtest.h>
 

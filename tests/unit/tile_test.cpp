@@ -1,13 +1,13 @@
 // Meshing one tile: vertex order and positions, the strict fit test, and how
 // many tiles one batch of the tile set takes.
-#include "tile.h"
+#include "world/tile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "tile_set.h"
+#include "world/tile_set.h"
 
 namespace {
 

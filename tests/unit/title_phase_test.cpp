@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "game.h"
+#include "game/game.h"
 #include "recording_canvas.h"
 #include "scoped_dirs.h"
 

@@ -1,0 +1,34 @@
+// Measuring and laying out text with the shared glyph cache, in the one text
+// colour. Every block of text in the game goes through draw_text_lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "drawing/geometry.h"
+
+class Canvas;
+class GlyphCache;
+
+inline constexpr Colour TEXT_COLOUR{0.975f, 0.975f, 0.975f, 1.0f};
+
+enum class TextAnchor { Left, Centre };
+
+// Width of one line at `points`, in pixels: the pen's travel. 0 if any glyph
+// cannot be loaded.
+float text_width(GlyphCache& glyphs, std::string_view text, std::uint32_t points);
+
+// Draws one line (line feeds not interpreted) with its baseline origin mapped by `t`.
+// A glyph that cannot be loaded is fatal.
+void draw_text_line(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
+                    std::uint32_t points, Colour colour, const Transform& t);
+
+// Cuts `text` at every line feed and draws piece k on baseline first_baseline + k * line_advance,
+// left-aligned at x or centred on it, in TEXT_COLOUR.
+void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
+                     std::uint32_t points, TextAnchor anchor, double x, double first_baseline,
+                     double line_advance, const Transform& base);
+
+// UTF-8 to Unicode scalar values; a malformed byte becomes U+FFFD.
+std::u32string decode_utf8(std::string_view text);

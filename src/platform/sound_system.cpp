@@ -1,0 +1,157 @@
+// The sound system on SDL2_mixer: one set of tables per thread, reachable
+// between start_sound_system and stop_sound_system.
+#include "platform/sound_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/fatal.h"
+#include "platform/mp3_length.h"
+#include "platform/quiet_stderr.h"
+
+namespace {
+
+constexpr int MIX_INIT_FLAGS = MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG;  // 0x1b
+constexpr int OUTPUT_FREQUENCY = 22050;  // Hz
+constexpr Uint16 OUTPUT_FORMAT = AUDIO_S16LSB;
+constexpr int OUTPUT_CHANNELS = 2;       // stereo
+constexpr int CHUNK_SIZE = 1024;         // sample frames per mixing buffer
+constexpr int FULL_VOLUME = MIX_MAX_VOLUME;  // 128
+
+static_assert(MIX_INIT_FLAGS == 0x1b);
+
+// Owns the decoded chunks: dropping a table frees them.
+struct ChunkFree {
+  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+using ChunkTable = std::map<Sound, std::unique_ptr<Mix_Chunk, ChunkFree>>;
+
+struct SoundTables final : SoundOutput {
+  ChunkTable sounds;
+  ChunkTable music;  // no music is ever bound; kept for symmetry with the sounds
+
+  // When every channel is busy the effect is dropped.
+  void play(Sound sound, Repeat repeat, float volume) override;
+};
+
+thread_local std::unique_ptr<SoundTables> current_tables;
+
+SoundTables& tables_or_fatal(const char* operation) {
+  if (!current_tables) {
+    fatal(std::string("sound: ") + operation +
+          " called while the sound system is not running (start_sound_system first)");
+  }
+  return *current_tables;
+}
+
+int volume_to_mixer(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(FULL_VOLUME));
+}
+
+// Every byte of the stream, from its current position.
+std::vector<std::uint8_t> read_stream(SDL_RWops* stream) {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t block[4096];
+  for (;;) {
+    const std::size_t got = SDL_RWread(stream, block, 1, sizeof block);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  return bytes;
+}
+
+[[noreturn]] void fatal_sdl(const char* what) {
+  fatal(std::string("Could not start the sound system: ") + what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+void start_sound_system(int channels) {
+  if (current_tables) fatal("sound: start_sound_system called while the sound system is running");
+  if (SDL_Init(0) != 0) fatal_sdl("SDL_Init");
+  // Without a working sound device ALSA prints lines of its own while SDL probes
+  // it; the failure is reported below, in one line, with SDL's error text.
+  bool audio_started = false;
+  {
+    const StderrSilenced quiet;
+    audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
+  if (!audio_started) fatal_sdl("audio");
+  if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) fatal_sdl("timer");
+  // A decoder that is missing is not an error here: its files then fail to bind.
+  Mix_Init(MIX_INIT_FLAGS);
+  bool device_open = false;
+  {
+    const StderrSilenced quiet;
+    device_open = Mix_OpenAudio(OUTPUT_FREQUENCY, OUTPUT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) == 0;
+  }
+  if (!device_open) fatal_sdl("Mix_OpenAudio");
+  Mix_AllocateChannels(channels);
+  current_tables = std::make_unique<SoundTables>();
+  set_sound_output(current_tables.get());
+}
+
+void bind_sound(Sound sound, const std::string& path) {
+  SoundTables& tables = tables_or_fatal("bind_sound");
+  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  if (stream == nullptr) fatal(could_not_load(path, SDL_GetError()));
+  // The decoder plays a truncated MP3 cut short without failing: it is refused
+  // here when its header declares more bytes than the file holds.
+  const std::vector<std::uint8_t> bytes = read_stream(stream);
+  if (const auto length = mp3_declared_length(bytes);
+      length && bytes.size() - length->first_frame < length->stream_bytes) {
+    SDL_RWclose(stream);
+    fatal(could_not_load(path, "the file is truncated: its MP3 header declares " +
+                                   std::to_string(length->first_frame + length->stream_bytes) +
+                                   " bytes, it holds " + std::to_string(bytes.size())));
+  }
+  SDL_RWseek(stream, 0, RW_SEEK_SET);
+  Mix_Chunk* chunk = nullptr;
+  {
+    // libmpg123 prints its own warnings about damaged MP3 data; a file that
+    // cannot be decoded is reported below, in one line.
+    const StderrSilenced quiet;
+    chunk = Mix_LoadWAV_RW(stream, 0);
+  }
+  SDL_RWclose(stream);
+  if (chunk == nullptr) fatal(could_not_load(path, SDL_GetError()));
+  // Replacing a binding frees the old chunk.
+  tables.sounds[sound].reset(chunk);
+}
+
+void set_music_volume(float volume) { Mix_VolumeMusic(volume_to_mixer(volume)); }
+
+void SoundTables::play(Sound sound, Repeat repeat, float volume) {
+  const auto it = sounds.find(sound);
+  if (it == sounds.end()) fatal("music: Attempted to play value that is not bound to asset");
+  const int loops = repeat.forever ? -1 : static_cast<int>(repeat.times);
+  const int channel = Mix_PlayChannelTimed(-1, it->second.get(), loops, -1);
+  // Every channel busy: this effect is dropped, the ones sounding play on.
+  if (channel < 0) return;
+  Mix_Volume(channel, volume_to_mixer(volume));
+}
+
+void stop_sound_system() {
+  // Take the tables out of reach first, the sounds and then the music.
+  tables_or_fatal("stop_sound_system");
+  set_sound_output(nullptr);
+  std::unique_ptr<SoundTables> tables = std::move(current_tables);
+  ChunkTable sounds = std::move(tables->sounds);
+  ChunkTable music = std::move(tables->music);
+  tables.reset();
+  // The mixer lets go of the device it opened, so that a later start opens a fresh one.
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sounds.clear();  // frees every chunk
+  music.clear();
+  // The window may still hold the video subsystem: SDL then shuts down with it.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool sound_system_running() { return current_tables != nullptr; }

@@ -1,0 +1,44 @@
+// The polar world's vocabulary: tile types, and one non-empty cell as an
+// annular sector meshed into triangles for drawing.
+//
+// A position in a layer is (r, p): r in rings, p in angular cells. Cell
+// (r_idx, p_idx) covers [r_idx, r_idx + 1) x [p_idx, p_idx + 1). Radius is
+// inner + r (outer - inner) / num_r; angle is p 2 pi / num_p, counter-clockwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "drawing/geometry.h"
+
+enum class TileType : std::uint8_t {
+  Empty = 0,       // nothing
+  Ground = 1,      // solid; can be stood on
+  Deadly = 2,      // red zone: blocks and kills
+  Checkpoint = 3,  // solid; stores the checkpoint
+  Goal = 4,        // blocks and completes the level; invisible
+};
+
+inline constexpr int SEGMENTS_PER_TILE = 9;
+inline constexpr int VERTICES_PER_TILE = SEGMENTS_PER_TILE * 6;  // two triangles a segment
+inline constexpr float PI_F = 3.1415927f;
+inline constexpr float ONE_NINTH = 0.11111111f;  // 1 / SEGMENTS_PER_TILE, as the mesh has always used it
+
+struct Tile {
+  float inner_radius = 0.0f;  // radius at ring coordinate r_idx
+  float outer_radius = 0.0f;  // radius at r_idx + 1
+  float start_angle = 0.0f;   // radians, at p_idx
+  float end_angle = 0.0f;     // radians, at p_idx + 1
+  TileType tile_type = TileType::Empty;
+};
+
+struct AppendResult {
+  bool full = false;       // the tile did not fit; nothing was written
+  std::size_t advance = 0; // vertices written (VERTICES_PER_TILE) when not full
+};
+
+// Meshes `tile` into `batch` at `offset`, mapping world points by `t`.
+// Strict fit: when offset + 54 >= limit, reports full and writes nothing.
+AppendResult append_triangles(const Tile& tile, const Transform& t, std::span<Vec2> batch,
+                              std::size_t offset, std::size_t limit);

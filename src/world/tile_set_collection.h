@@ -1,0 +1,40 @@
+// Five nested layers in a ring of slots at five fixed depths, and the zoom that
+// moves every layer one depth outward when a level is completed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "world/tile_set.h"
+
+inline constexpr std::size_t DEPTH_COUNT = 5;
+inline constexpr float ZOOM_DURATION = 0.5f;  // seconds
+
+struct CollectionConfig {
+  std::vector<std::string> level_files;
+  std::array<RingRadii, DEPTH_COUNT> depth_radii;
+};
+
+// Depth 1 is the level being played; its outer edge touches the window's sides.
+inline constexpr std::array<RingRadii, DEPTH_COUNT> LEVEL_DEPTH_RADII{{
+    {1.0f, 0.75f}, {0.5f, 0.15f}, {0.15f, 0.05f}, {0.05f, 0.01f}, {0.01f, 0.005f}}};
+
+struct TileSetCollection {
+  std::array<TileSet, DEPTH_COUNT> tile_sets;
+  std::size_t head = 0;      // slot at depth 0
+  std::size_t advanced = 0;  // zooms completed
+  bool zooming = false;
+  std::vector<std::string> level_files;
+  std::array<RingRadii, DEPTH_COUNT> depth_radii{};
+
+  // Loads level files 0 to 3; fewer than four names is fatal.
+  explicit TileSetCollection(const CollectionConfig& config);
+
+  void update(float dt);
+  void start_zoom();
+  const TileSet& slot_at(std::size_t depth) const;
+  TileSet& slot_at(std::size_t depth);
+  const TileSet& current() const { return slot_at(1); }
+};

@@ -1,0 +1,52 @@
+#include "recording_canvas.h"
+
+#include "drawing/glyph_cache.h"
+
+std::size_t TriangleListCall::vertex_count() const {
+  std::size_t n = 0;
+  for (const auto& batch : batches) n += batch.size();
+  return n;
+}
+
+void RecordingCanvas::clear(Colour colour) { calls.emplace_back(ClearCall{colour}); }
+
+void RecordingCanvas::fill_rect(const Transform& t, double x, double y, double w, double h,
+                                Colour colour) {
+  RectCall call{colour, {}};
+  const double xs[4] = {x, x + w, x + w, x};
+  const double ys[4] = {y, y, y + h, y + h};
+  for (int i = 0; i < 4; ++i) {
+    double ox, oy;
+    t.apply(xs[i], ys[i], ox, oy);
+    call.corners[i] = {static_cast<float>(ox), static_cast<float>(oy)};
+  }
+  calls.emplace_back(call);
+}
+
+void RecordingCanvas::triangle_list(const Transform& t, Colour colour,
+                                    const std::function<void(const TriangleSink&)>& fill) {
+  TriangleListCall call{colour, {}};
+  fill([&](std::span<const Vec2> batch) {
+    std::vector<Vec2>& mapped = call.batches.emplace_back();
+    mapped.reserve(batch.size());
+    for (const Vec2& v : batch) mapped.push_back(t.apply(v));
+  });
+  calls.emplace_back(std::move(call));
+}
+
+void RecordingCanvas::image(const Transform& t, const Texture& texture, double x, double y) {
+  ImageCall call{&texture, 0.0, 0.0, t};
+  t.apply(x, y, call.x, call.y);
+  calls.emplace_back(call);
+}
+
+void RecordingCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y,
+                            int w, int h, double x, double y, Colour colour) {
+  GlyphCall call{page.id, src_x, src_y, w, h, 0.0, 0.0, colour};
+  t.apply(x, y, call.x, call.y);
+  calls.emplace_back(call);
+}
+
+std::unique_ptr<Texture> RecordingCanvas::make_texture(const Image& image) {
+  return std::make_unique<RecordedTexture>(image, textures_made++);
+}

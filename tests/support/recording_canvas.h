@@ -1,0 +1,98 @@
+// A canvas that draws nothing and keeps every call, in order, as plain
+// structs with positions already mapped to window pixels. Tests use it to see
+// what a phase or a text helper drew without a window or GL.
+// Its textures are RecordedTexture objects that keep a copy of their image.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+#include <variant>
+
+#include "drawing/canvas.h"
+
+// A fake texture: the image it was made from and the order it was made in.
+class RecordedTexture : public Texture {
+ public:
+  RecordedTexture(const Image& image, int serial)
+      : Texture(image.width, image.height), image_(image), serial_(serial) {}
+  const Image& image() const { return image_; }
+  int serial() const { return serial_; }  // 0 for the first texture of its canvas
+
+ private:
+  Image image_;
+  int serial_;
+};
+
+struct ClearCall {
+  Colour colour;
+};
+
+struct RectCall {
+  Colour colour;
+  Vec2 corners[4];  // (x, y), (x + w, y), (x + w, y + h), (x, y + h) in window pixels
+};
+
+struct TriangleListCall {
+  Colour colour;
+  std::vector<std::vector<Vec2>> batches;  // as handed to the sink, in window pixels
+  std::size_t vertex_count() const;
+};
+
+struct ImageCall {
+  const Texture* texture = nullptr;
+  double x = 0.0;  // top-left corner in window pixels
+  double y = 0.0;
+  Transform t;     // as handed in
+};
+
+struct GlyphCall {
+  int page_id = 0;
+  int src_x = 0;  // atlas rectangle
+  int src_y = 0;
+  int w = 0;
+  int h = 0;
+  double x = 0.0;  // top-left corner in window pixels
+  double y = 0.0;
+  Colour colour;
+};
+
+using CanvasCall = std::variant<ClearCall, RectCall, TriangleListCall, ImageCall, GlyphCall>;
+
+class RecordingCanvas : public Canvas {
+ public:
+  static constexpr double DEFAULT_VIEW_SIZE = 800.0;  // window pixels per side
+
+  explicit RecordingCanvas(double view_width = DEFAULT_VIEW_SIZE,
+                           double view_height = DEFAULT_VIEW_SIZE)
+      : view_width_(view_width), view_height_(view_height) {}
+
+  std::vector<CanvasCall> calls;  // every call since construction or the last reset()
+  int textures_made = 0;
+
+  void reset() { calls.clear(); }
+
+  // The calls of one kind, in order.
+  template <typename Call>
+  std::vector<const Call*> calls_of() const {
+    std::vector<const Call*> out;
+    for (const CanvasCall& call : calls) {
+      if (const Call* c = std::get_if<Call>(&call)) out.push_back(c);
+    }
+    return out;
+  }
+
+  double view_width() const override { return view_width_; }
+  double view_height() const override { return view_height_; }
+  void clear(Colour colour) override;
+  void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
+  void triangle_list(const Transform& t, Colour colour,
+                     const std::function<void(const TriangleSink&)>& fill) override;
+  void image(const Transform& t, const Texture& texture, double x, double y) override;
+  void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
+             double x, double y, Colour colour) override;
+  std::unique_ptr<Texture> make_texture(const Image& image) override;
+
+ private:
+  double view_width_;
+  double view_height_;
+};
