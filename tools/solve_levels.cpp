@@ -5,7 +5,13 @@
 // as in the levels phase). Prints one line per level and writes the route it
 // found to tests/replays/level_NN.txt (format in src/replay.h).
 //
-// Usage, from the source directory: solve_levels [LEVEL_NUMBER...]  (default 1 to 10)
+// It also watches the collision resolver: every update the search plays must
+// leave the player outside solid cells. The count of explored updates that end
+// inside a blocking cell is printed per level, and any such update makes the
+// run fail. With --reach it searches every state reachable from the start
+// (up to a cap) instead of stopping at the first route, for the same count.
+//
+// Usage, from the source directory: solve_levels [--reach] [LEVEL_NUMBER...]  (default 1 to 10)
 //
 // The search is A* over short macro steps: for MACRO_UPDATES updates hold one
 // of {left, nothing, right} with the jump key down or up. States are merged
@@ -16,10 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <queue>
+#include <set>
+#include <unordered_set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -64,6 +73,13 @@ struct Node {
   std::uint8_t action = 0;
 };
 
+// Updates that left the player inside a cell that blocks it, and how many
+// different cells that happened in.
+struct InsideCount {
+  std::size_t updates = 0;
+  std::set<std::pair<std::size_t, std::size_t>> cells;
+};
+
 struct Result {
   bool solved = false;
   std::uint32_t updates = 0;  // updates until the goal, the goal's update included
@@ -71,7 +87,31 @@ struct Result {
   std::size_t states = 0;
   Vec2 closest;  // the position nearest the goal that the search reached
   std::vector<ReplayEvent> events;
+  InsideCount inside;  // explored updates that ended inside a blocking cell
 };
+
+// True when the update that gave `event` left the player inside a blocking
+// cell. The respawn glide passes through tiles on purpose, but the update that
+// reports a death still shows where the player was when it died. Above the
+// outermost ring there are no tiles.
+bool inside_blocking_cell(const Player& player, PlayerEvent event, const TileSet& tiles,
+                          InsideCount& count) {
+  if (player.respawning && event.kind != PlayerEventKind::Died) return false;
+  const Vec2 at = player.respawning ? player.respawn_from : player.position;
+  if (at.x >= static_cast<float>(tiles.num_r())) return false;
+  const TileIndices cell = tiles.tile_indices(at.x, at.y);
+  const auto r_idx = static_cast<std::size_t>(cell.r_idx), p_idx = static_cast<std::size_t>(cell.p_idx);
+  if (tiles.get_tile_type(r_idx, p_idx) == TileType::Empty) return false;
+  ++count.updates;
+  count.cells.insert({r_idx, p_idx});
+  return true;
+}
+
+// One update of a search state, with the check above.
+void play_update(LevelRun& run, const KeyMap& keys, const TileSet& tiles, InsideCount& inside) {
+  const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
+  inside_blocking_cell(run.player, event, tiles, inside);
+}
 
 void set_keys(KeyMap& keys, bool left, bool right, bool jump) {
   keys[KEY_LEFT] = left ? KeyState::Held : KeyState::Up;
@@ -186,7 +226,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   nodes.reserve(1 << 20);
   Node start;
   for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
-    start.run.step(LEVEL_RUN_DT, keys, tiles);
+    play_update(start.run, keys, tiles, result.inside);
     age_keys(keys);
   }
   start.update = START_IDLE_UPDATES;
@@ -239,7 +279,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
       press(keys, next.right, ACTIONS[a].run > 0, KEY_RIGHT, nullptr, 0);
       press(keys, next.jump, ACTIONS[a].jump, KEY_SPACE, nullptr, 0);
       for (std::uint32_t u = 0; u < MACRO_UPDATES; ++u) {
-        next.run.step(LEVEL_RUN_DT, keys, tiles);
+        play_update(next.run, keys, tiles, result.inside);
         age_keys(keys);
         if (next.run.goal_reached) {
           found = true;
@@ -286,22 +326,128 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   return result;
 }
 
-// Plays the replay from a fresh start exactly as the replay test does.
-bool replay_reaches_goal(const TileSet& tiles, const std::vector<ReplayEvent>& events,
+// How the fastest route treats a player, played from a fresh start exactly as
+// the replay test plays it.
+struct RouteFigures {
+  bool reaches_goal = false;  // in the update the search found, not before or after
+  std::uint32_t jumps = 0;      // jumps started
+  std::uint32_t red_passes = 0;  // times the route comes within NEAR_RED_CELLS of red
+  float worst_retry = 0.0f;      // seconds: see below
+  InsideCount inside;
+};
+
+// A player this close to a red cell (in rings and cells, to the cell's edge)
+// can die there by a slip.
+constexpr float NEAR_RED_CELLS = 1.5f;
+
+bool near_red(Vec2 at, const TileSet& tiles) {
+  const auto num_r = static_cast<std::int64_t>(tiles.num_r());
+  const auto num_p = static_cast<std::int64_t>(tiles.num_p());
+  const auto r0 = static_cast<std::int64_t>(std::floor(at.x));
+  const auto p0 = static_cast<std::int64_t>(std::floor(at.y));
+  constexpr std::int64_t REACH = 2;
+  for (std::int64_t r = r0 - REACH; r <= r0 + REACH; ++r) {
+    if (r < 0 || r >= num_r) continue;
+    for (std::int64_t p = p0 - REACH; p <= p0 + REACH; ++p) {
+      const std::int64_t wrapped = ((p % num_p) + num_p) % num_p;
+      if (tiles.get_tile_type(static_cast<std::size_t>(r), static_cast<std::size_t>(wrapped)) !=
+          TileType::Deadly) {
+        continue;
+      }
+      const float dr = std::max({0.0f, static_cast<float>(r) - at.x, at.x - static_cast<float>(r + 1)});
+      const float dp = std::max({0.0f, static_cast<float>(p) - at.y, at.y - static_cast<float>(p + 1)});
+      if (dr * dr + dp * dp <= NEAR_RED_CELLS * NEAR_RED_CELLS) return true;
+    }
+  }
+  return false;
+}
+
+// The worst retry is the longest stretch of the route, in seconds, from the
+// place a death would send the player back to (the last checkpoint it stood
+// on, or the start) to any update in which it is near red: what a slip there
+// costs a player who plays as well as the route.
+RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& events,
                          std::uint32_t updates) {
+  RouteFigures figures;
   KeyMap keys;
   register_key(keys, KEY_LEFT, KeyState::Up);
   register_key(keys, KEY_RIGHT, KeyState::Up);
   register_key(keys, KEY_SPACE, KeyState::Up);
   LevelRun run;
   ReplayCursor cursor{&events};
+  std::uint32_t back_to = 0;  // the update a death would take the player back to
+  bool was_near = false;
   for (std::uint32_t u = 0; u < updates; ++u) {
     cursor.feed(u, keys);
-    run.step(LEVEL_RUN_DT, keys, tiles);
+    const float jump_time = run.player.jump_time;
+    const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
     age_keys(keys);
-    if (run.goal_reached) return u + 1 == updates;
+    inside_blocking_cell(run.player, event, tiles, figures.inside);
+    if (jump_time == 0.0f && run.player.jump_time > 0.0f) ++figures.jumps;
+    if (event.kind == PlayerEventKind::CheckpointReached || run.player.respawning) back_to = u;
+    const bool near = !run.player.respawning && near_red(run.player.position, tiles);
+    if (near && !was_near) ++figures.red_passes;
+    if (near) figures.worst_retry = std::max(figures.worst_retry, static_cast<float>(u - back_to) / 120.0f);
+    was_near = near;
+    if (run.goal_reached) {
+      figures.reaches_goal = u + 1 == updates;
+      return figures;
+    }
   }
-  return false;
+  return figures;
+}
+
+// Every state reachable from the start with the search's steps, each one
+// once, up to `max_states`; a goal ends a branch. Counts the updates that end
+// inside a blocking cell.
+struct ReachFigures {
+  std::size_t states = 0;
+  bool complete = false;  // every reachable state was visited
+  InsideCount inside;
+};
+
+ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
+  ReachFigures figures;
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+  Node start;
+  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
+    play_update(start.run, keys, tiles, figures.inside);
+    age_keys(keys);
+  }
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> checkpoint_ids;
+  auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
+    if (!run.checkpoint_set) return 0;
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint_r, run.checkpoint_p},
+                                                  static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
+    return it->second;
+  };
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(max_states);
+  seen.insert(state_key(start, 0));
+  std::deque<Node> open{start};
+  while (!open.empty() && seen.size() < max_states) {
+    const Node node = std::move(open.front());
+    open.pop_front();
+    for (const Action& action : ACTIONS) {
+      Node next = node;
+      set_keys(keys, next.left, next.right, next.jump);
+      press(keys, next.left, action.run < 0, KEY_LEFT, nullptr, 0);
+      press(keys, next.right, action.run > 0, KEY_RIGHT, nullptr, 0);
+      press(keys, next.jump, action.jump, KEY_SPACE, nullptr, 0);
+      for (std::uint32_t u = 0; u < MACRO_UPDATES && !next.run.goal_reached; ++u) {
+        play_update(next.run, keys, tiles, figures.inside);
+        age_keys(keys);
+      }
+      if (next.run.goal_reached) continue;
+      if (seen.insert(state_key(next, checkpoint_id(next.run))).second) open.push_back(std::move(next));
+    }
+  }
+  figures.states = seen.size();
+  figures.complete = open.empty();
+  return figures;
 }
 
 std::string level_name(int number) {
@@ -316,58 +462,105 @@ void start_sounds() {
   bind_sound(Sound::Jump, "assets/audio/jump.mp3");
 }
 
+constexpr std::size_t REACH_MAX_STATES = 40'000'000;
+
+// Prints, per level, the states reachable from the start and those of their
+// updates that end inside a blocking cell; fails if there is any.
+int report_reach(const std::vector<int>& levels) {
+  int stuck = 0;
+  std::printf("%-8s  %-8s  %10s  %-8s  %s\n", "level", "size", "states", "complete",
+              "updates inside blocking cells (cells)");
+  for (int number : levels) {
+    const std::string name = level_name(number);
+    const TileSet tiles = TileSet::load(name + ".png");
+    const ReachFigures r = reach(tiles, REACH_MAX_STATES);
+    if (r.inside.updates > 0) ++stuck;
+    char size[16];
+    std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
+    std::printf("%-8s  %-8s  %10zu  %-8s  %zu (%zu)\n", name.c_str(), size, r.states,
+                r.complete ? "yes" : "no", r.inside.updates, r.inside.cells.size());
+    std::fflush(stdout);
+  }
+  return stuck == 0 ? 0 : 1;
+}
+
+// Solves every level, writes its replay and prints its figures; fails if a
+// level cannot be finished or the search ever ended an update inside a
+// blocking cell.
+int report_routes(const std::vector<int>& levels) {
+  int failed = 0;
+  std::filesystem::create_directories("tests/replays");
+  std::printf("%-8s  %-8s  %-10s  %8s  %5s  %9s  %11s  %6s  %9s  %-7s  %s\n", "level", "size",
+              "solvable", "time (s)", "jumps", "red passes", "worst retry", "deaths", "states",
+              "no jump", "inside blocking (cells)");
+  for (int number : levels) {
+    const std::string name = level_name(number);
+    const TileSet tiles = TileSet::load(name + ".png");
+    Result r;
+    InsideCount inside;
+    for (const SearchPass& pass : SEARCH_PASSES) {
+      r = solve(tiles, pass.weight, pass.max_states, true);
+      inside.updates += r.inside.updates;
+      inside.cells.insert(r.inside.cells.begin(), r.inside.cells.end());
+      if (r.solved) break;
+    }
+    const Result runs_only = solve(tiles, 1.0f, SEARCH_PASSES[0].max_states, false);
+    inside.updates += runs_only.inside.updates;
+    inside.cells.insert(runs_only.inside.cells.begin(), runs_only.inside.cells.end());
+    if (inside.updates > 0) ++failed;
+    char size[16];
+    std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
+    char inside_text[32];
+    std::snprintf(inside_text, sizeof inside_text, "%zu (%zu)", inside.updates, inside.cells.size());
+    if (!r.solved) {
+      ++failed;
+      std::printf("%-8s  %-8s  %-10s  %8s  %5s  %9s  %11s  %6s  %9zu  %-7s  %s (got nearest the goal at r %.2f, p %.2f)\n",
+                  name.c_str(), size, "no", "-", "-", "-", "-", "-", r.states,
+                  runs_only.solved ? "yes" : "no", inside_text, r.closest.x, r.closest.y);
+      std::fflush(stdout);
+      continue;
+    }
+    const RouteFigures route = trace_route(tiles, r.events, r.updates);
+    if (!route.reaches_goal || route.inside.updates > 0) ++failed;
+    std::printf("%-8s  %-8s  %-10s  %8.3f  %5u  %10u  %11.2f  %6u  %9zu  %-7s  %s\n", name.c_str(), size,
+                route.reaches_goal ? "yes" : "UNVERIFIED", r.updates / 120.0, route.jumps,
+                route.red_passes, route.worst_retry, r.deaths, r.states, runs_only.solved ? "yes" : "no",
+                inside_text);
+    std::fflush(stdout);
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "%s: the goal is reached in update %u (%.3f s) with %u deaths.\n"
+                  "Written by tools/solve_levels. Each line: <update> <down|up> "
+                  "<left|right|space>;\nthe events of update n reach the key map before "
+                  "update n runs. All keys start up.",
+                  name.c_str(), r.updates - 1, r.updates / 120.0, r.deaths);
+    std::ofstream("tests/replays/" + name + ".txt", std::ios::binary) << format_replay(r.events, header);
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> levels;
-  for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
+  bool reach_all = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--reach") {
+      reach_all = true;
+    } else {
+      levels.push_back(std::atoi(argv[i]));
+    }
+  }
   if (levels.empty()) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
-  int unsolved = 0;
   try {
     start_sounds();
-    std::filesystem::create_directories("tests/replays");
-    std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9s  %s\n", "level", "size", "solvable", "time (s)",
-                "deaths", "states", "without jumping");
-    for (int number : levels) {
-      const std::string name = level_name(number);
-      const TileSet tiles = TileSet::load(name + ".png");
-      Result r;
-      for (const SearchPass& pass : SEARCH_PASSES) {
-        r = solve(tiles, pass.weight, pass.max_states, true);
-        if (r.solved) break;
-      }
-      const bool runs_only = solve(tiles, 1.0f, SEARCH_PASSES[0].max_states, false).solved;
-      char size[16];
-      std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
-      if (!r.solved) {
-        ++unsolved;
-        std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  %s (got nearest the goal at r %.2f, p %.2f)\n",
-                    name.c_str(), size, "no", "-", "-", r.states, runs_only ? "yes" : "no", r.closest.x,
-                    r.closest.y);
-        std::fflush(stdout);
-        continue;
-      }
-      const bool verified = replay_reaches_goal(tiles, r.events, r.updates);
-      if (!verified) ++unsolved;
-      std::printf("%-8s  %-8s  %-10s  %9.3f  %6u  %9zu  %s\n", name.c_str(), size,
-                  verified ? "yes" : "UNVERIFIED", r.updates / 120.0, r.deaths, r.states,
-                  runs_only ? "yes" : "no");
-      std::fflush(stdout);
-      char header[256];
-      std::snprintf(header, sizeof header,
-                    "%s: the goal is reached in update %u (%.3f s) with %u deaths.\n"
-                    "Written by tools/solve_levels. Each line: <update> <down|up> "
-                    "<left|right|space>;\nthe events of update n reach the key map before "
-                    "update n runs. All keys start up.",
-                    name.c_str(), r.updates - 1, r.updates / 120.0, r.deaths);
-      std::ofstream("tests/replays/" + name + ".txt", std::ios::binary) << format_replay(r.events, header);
-    }
+    const int status = reach_all ? report_reach(levels) : report_routes(levels);
     stop_sound_system();
+    return status;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  return unsolved == 0 ? 0 : 1;
 }
