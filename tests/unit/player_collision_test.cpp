@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,119 @@ TEST(Collision, AtACornerTheRingCrossingIsTriedFirst) {
   ASSERT_FALSE(contacts.empty());
   EXPECT_EQ(contacts.front(), (TileContact{4, 10, TileType::Ground}));
   EXPECT_EQ(m.velocity.x, 0.0f);
+}
+
+// The cell that holds a position, or Empty beyond the outer edge.
+TileType cell_at(const TileSet& tiles, Vec2 position) {
+  const auto r_idx = static_cast<long>(std::floor(position.x));
+  if (r_idx >= static_cast<long>(tiles.num_r())) return TileType::Empty;
+  const auto num_p = static_cast<long>(tiles.num_p());
+  const long p_idx = ((static_cast<long>(std::floor(position.y)) % num_p) + num_p) % num_p;
+  return tiles.get_tile_type(static_cast<std::size_t>(std::max(r_idx, 0L)),
+                             static_cast<std::size_t>(p_idx));
+}
+
+// Two crossings at (nearly) the same moment, where the one tried first moves
+// the player onto the other's boundary: that crossing is tested too, so the
+// player stops short of both cells instead of standing inside the second.
+struct SameMomentCase {
+  const char* name;
+  Vec2 position;
+  Vec2 velocity;
+  std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
+  Vec2 end_position;
+  Vec2 end_velocity;
+  std::vector<TileContact> contacts;
+};
+
+std::vector<Cell> ring_of(std::size_t r_idx, TileType type) {
+  std::vector<Cell> cells;
+  for (std::size_t p_idx = 0; p_idx < 20; ++p_idx) cells.push_back({r_idx, p_idx, type});
+  return cells;
+}
+
+const SameMomentCase SAME_MOMENT_CASES[] = {
+    // Both crossings are 0.001 s away; rounding sorts the angular one first,
+    // and its move puts r exactly on the ceiling's edge.
+    {"a jump into a ceiling stops below it though rounding sorts the wall first",
+     {13.985f, 0.9925f}, {15.0f, 7.5f}, ring_of(14, TileType::Ground), {13.985f, 0.9925f},
+     {0.0f, 0.0f}, {{14, 1, TileType::Ground}, {14, 0, TileType::Ground}}},
+    // Both crossings come at lambda = 1/128 s: the floor is tried first by
+    // rule, and its move puts p exactly on the deadly cell's edge.
+    {"a corner between a floor and a deadly wall reports the deadly cell too",
+     {5.0625f, 9.9375f}, {-8.0f, 8.0f}, {{4, 10, TileType::Ground}, {5, 10, TileType::Deadly}},
+     {5.008f, 9.992f}, {0.0f, 0.0f}, {{4, 10, TileType::Ground}, {5, 10, TileType::Deadly}}},
+    // Falling and running left exactly through the corner of a block: each
+    // crossing carries a cell beside the block, but the player passes into
+    // it. It lands on the block's corner and runs on along its top.
+    {"a fall through the corner of a block lands on the block",
+     {5.008f, 10.0075f}, {-8.0f, -7.5f}, {{4, 9, TileType::Ground}},
+     {5.008f, 10.0075f - (0.001f + DT) * 7.5f}, {0.0f, -7.5f}, {{4, 9, TileType::Ground}}},
+    // The same corner with an empty cell beside the floor: the move onto its
+    // edge changes nothing, and the run goes on as before.
+    {"a corner with nothing beside the floor lets the run go on",
+     {5.0625f, 9.9375f}, {-8.0f, 8.0f}, {{4, 10, TileType::Ground}},
+     {5.008f, 10.0f + DT * 8.0f}, {0.0f, 8.0f}, {{4, 10, TileType::Ground}}},
+};
+
+void PrintTo(const SameMomentCase& c, std::ostream* os) { *os << c.name; }
+
+class SameMomentTest : public testing::TestWithParam<SameMomentCase> {};
+
+TEST_P(SameMomentTest, EndsOutsideEveryBlockingCell) {
+  const SameMomentCase& c = GetParam();
+  const TileSet tiles = layer(32, 20, c.cells);
+  std::vector<TileContact> contacts;
+  const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
+  EXPECT_NEAR(m.position.x, c.end_position.x, NEAR);
+  EXPECT_NEAR(m.position.y, c.end_position.y, NEAR);
+  EXPECT_EQ(m.velocity, c.end_velocity);
+  EXPECT_EQ(contacts, c.contacts);
+  EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collision, SameMomentTest, testing::ValuesIn(SAME_MOMENT_CASES),
+                         [](const testing::TestParamInfo<SameMomentCase>& case_info) {
+                           std::string name;
+                           for (const char* s = case_info.param.name; *s; ++s)
+                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                           return name;
+                         });
+
+// Jumps into a ceiling from 0.015 below it, 0.0075 short of an angular
+// boundary, under every ceiling from ring 1 to 13 and at every cell of a
+// 16-cell layer: the ring and angular crossings are both about 0.001 s away,
+// and rounding sorts them either way. No jump ends inside the ceiling.
+TEST(Collision, NoJumpIntoACeilingEndsInsideIt) {
+  for (std::size_t ceiling = 1; ceiling <= 13; ++ceiling) {
+    std::vector<Cell> cells;
+    for (std::size_t p_idx = 0; p_idx < 16; ++p_idx) cells.push_back({ceiling, p_idx, TileType::Ground});
+    const TileSet tiles = layer(32, 16, cells);
+    for (int n = 0; n < 16; ++n) {
+      const Vec2 start{static_cast<float>(ceiling) - 0.015f, static_cast<float>(n) + 0.9925f};
+      std::vector<TileContact> contacts;
+      const Motion m = resolve_collisions(start, {15.0f, 7.5f}, DT, tiles, contacts);
+      EXPECT_LT(m.position.x, static_cast<float>(ceiling))
+          << "from (" << start.x << ", " << start.y << ")";
+    }
+  }
+}
+
+// Falls to the lower left exactly through the corner of a lone block, from
+// every cell corner of the layer: both crossings are 0.001 s away. None ends
+// inside the block.
+TEST(Collision, NoFallThroughTheCornerOfABlockEndsInsideIt) {
+  for (std::size_t ring = 1; ring < 31; ++ring) {
+    for (std::size_t cell = 1; cell < 20; ++cell) {
+      const TileSet tiles = layer(32, 20, {{ring - 1, cell - 1, TileType::Ground}});
+      const Vec2 start{static_cast<float>(ring) + 0.008f, static_cast<float>(cell) + 0.0075f};
+      std::vector<TileContact> contacts;
+      const Motion m = resolve_collisions(start, {-8.0f, -7.5f}, DT, tiles, contacts);
+      EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty)
+          << "from (" << start.x << ", " << start.y << ") to (" << m.position.x << ", "
+          << m.position.y << ")";
+    }
+  }
 }
 
 // A player runs toward a wall in cell 5 of a 20-cell layer, starting laps
