@@ -68,6 +68,7 @@ struct Node {
   LevelRun run;
   bool left = false, right = false, jump = false;  // physical keys during the step that led here
   std::uint32_t update = 0;  // updates played before this state
+  std::uint32_t presses = 0;  // of the jump key, on the way here
   std::uint64_t key = 0;     // its quantised state
   std::uint32_t parent = 0;
   std::uint8_t action = 0;
@@ -203,6 +204,78 @@ std::vector<float> goal_distances(const TileSet& tiles) {
   return dist;
 }
 
+// The player keeps its ring speed through the zoom to the next level and
+// brings it to that level's first update, where it stands on the floor: a
+// level entered at ring speed 0 starts exactly as the search starts, one
+// entered falling starts 0.01 rings higher, and one entered rising hops. So a
+// route counts only if it reaches the goal with the ring speed at 0, landing
+// or running on a floor, and the next level's route holds however it began.
+bool settled_at_goal(const LevelRun& run) {
+  return run.goal_reached && run.player.velocity.x == 0.0f && run.player.jump_time == 0.0f;
+}
+
+// Macro actions played from a fresh start, as the search plays them.
+struct Played {
+  bool goal_reached = false;
+  std::uint32_t goal_update = 0;
+  std::uint32_t deaths = 0;
+};
+
+Played play_actions(const TileSet& tiles, const std::vector<std::uint8_t>& actions) {
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+  LevelRun run;
+  bool left = false, right = false, jump = false;
+  std::uint32_t u = 0;
+  auto play = [&]() {
+    run.step(LEVEL_RUN_DT, keys, tiles);
+    age_keys(keys);
+    return run.goal_reached;
+  };
+  for (; u < START_IDLE_UPDATES; ++u) play();
+  for (const std::uint8_t action : actions) {
+    const Action& a = ACTIONS[action];
+    press(keys, left, a.run < 0, KEY_LEFT, nullptr, 0);
+    press(keys, right, a.run > 0, KEY_RIGHT, nullptr, 0);
+    press(keys, jump, a.jump, KEY_SPACE, nullptr, 0);
+    for (std::uint32_t i = 0; i < MACRO_UPDATES; ++i, ++u) {
+      if (play()) return {settled_at_goal(run), u, run.deaths};
+    }
+  }
+  return {false, 0, run.deaths};
+}
+
+// The search keeps the first of equally fast routes it meets, which may hop
+// where walking does as well (and so fly over a checkpoint a player would
+// walk over), and it takes hops that bump a ceiling for the sliver of free
+// motion a contact adds to its update. Each press of the jump key that the
+// route can do without, reaching the goal at most JUMP_SLACK_UPDATES later,
+// is dropped, first to last.
+constexpr std::uint32_t JUMP_SLACK_UPDATES = 4;
+
+Played drop_needless_jumps(const TileSet& tiles, std::vector<std::uint8_t>& actions,
+                           std::uint32_t goal_update) {
+  Played best = play_actions(tiles, actions);
+  if (!best.goal_reached || best.goal_update != goal_update) return best;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (!ACTIONS[actions[i]].jump || (i > 0 && ACTIONS[actions[i - 1]].jump)) continue;
+    std::vector<std::uint8_t> without = actions;
+    for (std::size_t j = i; j < without.size() && ACTIONS[without[j]].jump; ++j) {
+      without[j] = static_cast<std::uint8_t>(without[j] ^ 1);  // the same run, jump key up
+    }
+    const Played tried = play_actions(tiles, without);
+    if (tried.goal_reached && tried.goal_update <= best.goal_update + JUMP_SLACK_UPDATES) {
+      actions = std::move(without);
+      best = tried;
+    }
+  }
+  actions.resize(std::min<std::size_t>(actions.size(),
+                                       (best.goal_update - START_IDLE_UPDATES) / MACRO_UPDATES + 1));
+  return best;
+}
+
 // With `jumping` false the jump key is never pressed: the level must be
 // finished by running (and falling) alone.
 Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool jumping) {
@@ -240,25 +313,32 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
                                                   static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
     return it->second;
   };
-  // The fewest updates in which each quantised state has been reached so far.
-  std::unordered_map<std::uint64_t, std::uint32_t> best;
+  // Of two ways to a state in the same time, the one with fewer jumps wins:
+  // the route then jumps only where it must, as a player would, and walks
+  // over the checkpoints on its way instead of hopping past them.
+  auto cost = [](const Node& n) { return (std::uint64_t{n.update} << 32) | n.presses; };
+  // The least cost at which each quantised state has been reached so far.
+  std::unordered_map<std::uint64_t, std::uint64_t> best;
   best.reserve(1 << 22);
-  best.emplace(start.key, start.update);
+  best.emplace(start.key, cost(start));
 
-  // Open list ordered by estimated total updates, then by more updates done,
-  // then by age, so that the order never depends on anything but the level.
+  // Open list ordered by estimated total updates, then by fewer jumps, then by
+  // more updates done, then by age, so that the order never depends on
+  // anything but the level.
   struct Open {
     float f;
+    std::uint32_t presses;
     std::uint32_t g;
     std::uint32_t node;
     bool operator>(const Open& o) const {
       if (f != o.f) return f > o.f;
+      if (presses != o.presses) return presses > o.presses;
       if (g != o.g) return g < o.g;
       return node > o.node;
     }
   };
   std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
-  open.push({weight * estimate(start.run.player), start.update, 0});
+  open.push({weight * estimate(start.run.player), 0, start.update, 0});
 
 
   std::uint32_t goal_node = 0;
@@ -268,7 +348,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   while (!found && !open.empty() && nodes.size() < max_states) {
     const std::uint32_t i = open.top().node;
     open.pop();
-    if (nodes[i].update >= MAX_UPDATES || nodes[i].update > best[nodes[i].key]) continue;
+    if (nodes[i].update >= MAX_UPDATES || cost(nodes[i]) > best[nodes[i].key]) continue;
     for (std::uint8_t a = 0; a < std::size(ACTIONS) && !found; ++a) {
       if (ACTIONS[a].jump && !jumping) continue;
       Node next = nodes[i];
@@ -277,23 +357,27 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
       set_keys(keys, next.left, next.right, next.jump);
       press(keys, next.left, ACTIONS[a].run < 0, KEY_LEFT, nullptr, 0);
       press(keys, next.right, ACTIONS[a].run > 0, KEY_RIGHT, nullptr, 0);
+      if (ACTIONS[a].jump && !next.jump) ++next.presses;
       press(keys, next.jump, ACTIONS[a].jump, KEY_SPACE, nullptr, 0);
+      bool unsettled = false;
       for (std::uint32_t u = 0; u < MACRO_UPDATES; ++u) {
         play_update(next.run, keys, tiles, result.inside);
         age_keys(keys);
         if (next.run.goal_reached) {
-          found = true;
+          found = settled_at_goal(next.run);
+          unsettled = !found;
           goal_update = next.update + u;
           break;
         }
       }
+      if (unsettled) continue;
       next.update += MACRO_UPDATES;
       next.key = state_key(next, checkpoint_id(next.run));
       if (!found) {
-        const auto [it, fresh] = best.try_emplace(next.key, next.update);
+        const auto [it, fresh] = best.try_emplace(next.key, cost(next));
         if (!fresh) {
-          if (it->second <= next.update) continue;
-          it->second = next.update;
+          if (it->second <= cost(next)) continue;
+          it->second = cost(next);
         }
       }
       nodes.push_back(next);
@@ -303,7 +387,8 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
         result.closest = next.run.player.position;
       }
       if (found) goal_node = index;
-      open.push({static_cast<float>(next.update) + weight * estimate(next.run.player), next.update, index});
+      open.push({static_cast<float>(next.update) + weight * estimate(next.run.player), next.presses,
+                 next.update, index});
     }
   }
   result.states = nodes.size();
@@ -312,24 +397,27 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   // The actions from the start to the goal, then the key events they make.
   std::vector<std::uint8_t> actions;
   for (std::uint32_t n = goal_node; n != 0; n = nodes[n].parent) actions.push_back(nodes[n].action);
+  std::reverse(actions.begin(), actions.end());
+  const Played played = drop_needless_jumps(tiles, actions, goal_update);
   bool left = false, right = false, jump = false;
   std::uint32_t u = START_IDLE_UPDATES;
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it, u += MACRO_UPDATES) {
-    const Action& a = ACTIONS[*it];
+  for (const std::uint8_t action : actions) {
+    const Action& a = ACTIONS[action];
     press(keys, left, a.run < 0, KEY_LEFT, &result.events, u);
     press(keys, right, a.run > 0, KEY_RIGHT, &result.events, u);
     press(keys, jump, a.jump, KEY_SPACE, &result.events, u);
+    u += MACRO_UPDATES;
   }
   result.solved = true;
-  result.updates = goal_update + 1;
-  result.deaths = nodes[goal_node].run.deaths;
+  result.updates = played.goal_update + 1;
+  result.deaths = played.deaths;
   return result;
 }
 
 // How the fastest route treats a player, played from a fresh start exactly as
 // the replay test plays it.
 struct RouteFigures {
-  bool reaches_goal = false;  // in the update the search found, not before or after
+  bool reaches_goal = false;  // settled, in the update the search found, not before or after
   std::uint32_t jumps = 0;      // jumps started
   std::uint32_t red_passes = 0;  // times the route comes within NEAR_RED_CELLS of red
   float worst_retry = 0.0f;      // seconds: see below
@@ -390,7 +478,7 @@ RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& e
     if (near) figures.worst_retry = std::max(figures.worst_retry, static_cast<float>(u - back_to) / 120.0f);
     was_near = near;
     if (run.goal_reached) {
-      figures.reaches_goal = u + 1 == updates;
+      figures.reaches_goal = settled_at_goal(run) && u + 1 == updates;
       return figures;
     }
   }
