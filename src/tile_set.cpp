@@ -12,24 +12,12 @@
 
 #include "assets_dir.h"
 #include "fatal.h"
+#include "level_palette.h"
 
 namespace {
 
 std::atomic<long> live_tile_sets{0};
 
-constexpr std::uint8_t OPAQUE = 255;
-
-struct PixelColour {
-  std::uint8_t rgba[4];
-  TileType type;
-};
-
-// The level image palette. Every other colour is not a tile type.
-constexpr PixelColour LEVEL_COLOURS[] = {
-    {{255, 255, 255, OPAQUE}, TileType::Empty}, {{0, 0, 0, OPAQUE}, TileType::Ground},
-    {{255, 0, 0, OPAQUE}, TileType::Deadly},    {{0, 0, 255, OPAQUE}, TileType::Checkpoint},
-    {{0, 255, 0, OPAQUE}, TileType::Goal},
-};
 
 struct AngleRange {
   float start;  // radians
@@ -37,7 +25,7 @@ struct AngleRange {
 };
 
 bool is_white(const std::uint8_t* rgba) {
-  return rgba[0] == 255 && rgba[1] == 255 && rgba[2] == 255 && rgba[3] == OPAQUE;
+  return std::equal(rgba, rgba + 4, level_colour(TileType::Empty).begin());
 }
 
 // floor(x) as a signed 32-bit index: beyond the range gives the nearest limit, NaN gives 0.
@@ -61,9 +49,8 @@ TileSetLiveCount::~TileSetLiveCount() { live_tile_sets.fetch_sub(1, std::memory_
 long TileSet::live_count() { return live_tile_sets.load(std::memory_order_relaxed); }
 
 bool tile_type_from_pixel(const std::uint8_t rgba[4], TileType& out, std::string& error) {
-  for (const PixelColour& colour : LEVEL_COLOURS) {
-    if (rgba[0] == colour.rgba[0] && rgba[1] == colour.rgba[1] && rgba[2] == colour.rgba[2] &&
-        rgba[3] == colour.rgba[3]) {
+  for (const LevelColour& colour : LEVEL_PALETTE) {
+    if (std::equal(rgba, rgba + 4, colour.rgba.begin())) {
       out = colour.type;
       return true;
     }
