@@ -306,10 +306,10 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   start.key = state_key(start, 0);
   nodes.push_back(start);
 
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> checkpoint_ids;
+  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
   auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
     if (!run.checkpoint_set) return 0;
-    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint_r, run.checkpoint_p},
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
                                                   static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
     return it->second;
   };
@@ -505,10 +505,10 @@ ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
     play_update(start.run, keys, tiles, figures.inside);
     age_keys(keys);
   }
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> checkpoint_ids;
+  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
   auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
     if (!run.checkpoint_set) return 0;
-    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint_r, run.checkpoint_p},
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
                                                   static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
     return it->second;
   };

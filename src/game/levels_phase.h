@@ -75,14 +75,18 @@ inline constexpr std::array<LevelTexts, LEVEL_COUNT> LEVELS{{
     {"level_10.png", "", ""},
 }};
 
-// The settings the levels play with.
-PlayerSettings level_player_settings();
-
 struct CheckpointCell {
   std::size_t r_idx = 0;
   std::size_t p_idx = 0;
   friend bool operator==(const CheckpointCell&, const CheckpointCell&) = default;
 };
+
+// Where a death sends the player: above the stored checkpoint cell, or the start.
+constexpr Vec2 respawn_point(bool checkpoint_set, CheckpointCell checkpoint) {
+  if (!checkpoint_set) return START_POSITION;
+  return {static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.x,
+          static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.y};
+}
 
 struct LevelsPhase {
   std::vector<std::string> level_files;
