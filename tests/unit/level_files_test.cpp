@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "game/levels_phase.h"
 #include "level_text.h"
 #include "tile_set.h"
 
 namespace {
 
-constexpr int LEVEL_COUNT = 10;
 constexpr std::size_t START_R_IDX = 20;  // the player enters at (20.0, 0.0)
 constexpr std::size_t START_HEADROOM = 3;  // rings kept clear above the start
 
@@ -47,7 +47,7 @@ LevelText parsed(std::string_view text) {
 }  // namespace
 
 TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText source = read_source(n);
     const Image png = load_png(std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/levels/" +
@@ -71,7 +71,7 @@ TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
 }
 
 TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     ASSERT_GT(level.num_r, START_R_IDX + START_HEADROOM);
@@ -97,7 +97,7 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
 // a row of them chimes once per cell within a fraction of a second.
 TEST(LevelFiles, CheckpointRowsAreAtMostTwoCellsWide) {
   constexpr std::size_t WIDEST_ROW = 2;
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     for (std::size_t r = 0; r < level.num_r; ++r) {
@@ -116,7 +116,7 @@ TEST(LevelFiles, CheckpointRowsAreAtMostTwoCellsWide) {
 TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide) {
   constexpr std::size_t INNER_RINGS = 10;
   constexpr std::size_t NARROWEST_OPENING = 3;
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     const auto red = [&level](std::size_t r, std::size_t p) {
@@ -139,6 +139,26 @@ TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide)
         }
       }
     }
+  }
+}
+
+// The captions are ours to word, but each keeps its place on screen: the
+// number of lines and the characters in each line are fixed per level.
+TEST(LevelFiles, CaptionsKeepTheirLineCountsAndLengths) {
+  const std::vector<std::vector<std::size_t>> line_lengths = {
+      {26, 27, 31}, {45, 18}, {42}, {29, 32}, {24, 40}, {37, 38}, {49, 22}, {33, 31}, {20, 41}, {},
+  };
+  for (std::size_t level = 0; level < LEVELS.size(); ++level) {
+    SCOPED_TRACE(LEVELS[level].file);
+    std::vector<std::size_t> lengths;
+    const std::string caption = LEVELS[level].caption;
+    for (std::size_t start = 0; !caption.empty();) {
+      const std::size_t end = caption.find('\n', start);
+      lengths.push_back((end == std::string::npos ? caption.size() : end) - start);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    EXPECT_EQ(lengths, line_lengths[level]) << caption;
   }
 }
 
