@@ -8,11 +8,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "assets_dir.h"
 #include "fatal.h"
 #include "level_palette.h"
+#include "polar.h"
 
 namespace {
 
@@ -26,16 +26,6 @@ struct AngleRange {
 
 bool is_white(const std::uint8_t* rgba) {
   return std::equal(rgba, rgba + 4, level_colour(TileType::Empty).begin());
-}
-
-// floor(x) as a signed 32-bit index: beyond the range gives the nearest limit, NaN gives 0.
-std::int32_t floor_to_index(float x) {
-  if (std::isnan(x)) return 0;
-  const float f = std::floor(x);
-  constexpr float LIMIT = 2147483648.0f;  // 2^31
-  if (f >= LIMIT) return std::numeric_limits<std::int32_t>::max();
-  if (f < -LIMIT) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(f);
 }
 
 }  // namespace
@@ -115,7 +105,7 @@ TileIndices TileSet::tile_indices(float r, float p) const {
   if (r_idx < 0) r_idx = 0;
 
   std::int64_t p_idx = floor_to_index(p);
-  if (cells > 0) p_idx = ((p_idx % cells) + cells) % cells;
+  if (cells > 0) p_idx = wrap_p(p_idx, cells);
 
   if (!(0 <= r_idx && r_idx < rings && 0 <= p_idx && p_idx < cells)) {
     fatal("assertion failed: 0 <= r_idx && r_idx < num_r && 0 <= p_idx && p_idx < num_p");

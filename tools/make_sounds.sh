@@ -18,9 +18,18 @@ RATE=22050      # Hz, the rate the game opens the mixer with
 BITRATE=64      # kbit/s, constant bit rate
 # Peaks in dBFS before encoding (MP3 adds up to about 1 dB). The steady tones are set
 # lower than the short percussive ones so that all sound about equally loud.
-PEAK_DB=-3        # chime, quack, crackle, whoosh
+PEAK_DB=-3        # quack, crackle, whoosh
 BLIP_PEAK_DB=-8   # the two jumps, played often, with much more energy per peak
 QUIET_PEAK_DB=-40 # the near-silent jump
+# The balance between the checkpoint's chime and the goal's whoosh: reaching a goal is
+# the bigger moment, so the whoosh must sound at least as loud as the chime. A pure
+# chime carries far more energy per peak than a noise whoosh, and it is played often
+# (a checkpoint row can store several cells in a moment, stacking chimes), so the
+# chime peaks lower, like the jumps; the whoosh keeps the full peak and gets a
+# brighter sweep and a clearer whistle. Measured as the loudest 100 ms, A-weighted,
+# on the decoded files (tests/unit/asset_sounds_test.cpp): whoosh -13.0 dB, chime
+# -14.8 dB (they were -16.3 and -9.8).
+CHIME_PEAK_DB=-8
 
 # sox with repeatable random numbers.
 sx() { sox -R "$@"; }
@@ -66,7 +75,7 @@ gen e7.wav synth 0.25 sine %31 gain -20 fade q 0.008 fade t 0 -0 0.24 fade t 0 -
 gen b6.wav synth 0.62 sine %26 gain -7 fade q 0.008 fade t 0 -0 0.61 fade t 0 -0 0.61
 gen b7.wav synth 0.30 sine %38 gain -21 fade q 0.008 fade t 0 -0 0.29 fade t 0 -0 0.29
 mix chiuss.wav e6.wav 0 e7.wav 0 b6.wav 0.12 b7.wav 0.12
-finish chiuss "$PEAK_DB"
+finish chiuss "$CHIME_PEAK_DB"
 
 # cuack (death): a comic quack. A buzzy sawtooth glides up for 0.06 s and then down
 # from 417 to 230 Hz; a 36 Hz tremolo adds the rasp and band-pass filters around 1 kHz
@@ -81,7 +90,7 @@ finish cuack "$PEAK_DB"
 
 # jump: a short rising blip, a narrow square wave sweeping from 330 to 780 Hz,
 # softened by a low-pass filter.
-gen jump.wav synth 0.15 square 330:780 0 0 25 gain -12 lowpass 2400 \
+gen jump.wav synth 0.15 square 330:780 0 0 25 gain -12 highpass 120 lowpass 2400 \
   fade q 0.004 -0 0.06
 finish jump "$BLIP_PEAK_DB"
 
@@ -110,12 +119,12 @@ shape riss.wav fade q 0.03 -0 0.3
 finish riss "$PEAK_DB"
 
 # zoom: a rising whoosh. Low-pass noise (a band below 350 Hz) is multiplied by a sine
-# that sweeps from 150 to 1800 Hz, which moves the noise band up with it; a quiet sine
+# that sweeps from 200 to 2400 Hz, which moves the noise band up with it; a quieter sine
 # sweep gives it a tone. Half-sine fades make it swell and pass.
 gen band.wav synth 0.7 pinknoise gain -6 lowpass 350 lowpass 350
-gen carrier.wav synth 0.7 sine 150/1800
+gen carrier.wav synth 0.7 sine 200/2400
 sx -T "$work/band.wav" "$work/carrier.wav" "$work/whoosh.wav"
-gen whistle.wav synth 0.7 sine 300/2400 gain -30
+gen whistle.wav synth 0.7 sine 300/2400 gain -22
 mix zoom.wav whoosh.wav 0 whistle.wav 0
 shape zoom.wav fade h 0.4 -0 0.3
 finish zoom "$PEAK_DB"

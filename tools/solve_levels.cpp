@@ -86,7 +86,7 @@ struct Result {
   std::uint32_t updates = 0;  // updates until the goal, the goal's update included
   std::uint32_t deaths = 0;
   std::size_t states = 0;
-  Vec2 closest;  // the position nearest the goal that the search reached
+  PolarPoint closest;  // the position nearest the goal that the search reached
   std::vector<ReplayEvent> events;
   InsideCount inside;  // explored updates that ended inside a blocking cell
 };
@@ -98,9 +98,9 @@ struct Result {
 bool inside_blocking_cell(const Player& player, PlayerEvent event, const TileSet& tiles,
                           InsideCount& count) {
   if (player.respawning && event.kind != PlayerEventKind::Died) return false;
-  const Vec2 at = player.respawning ? player.respawn_from : player.position;
-  if (at.x >= static_cast<float>(tiles.num_r())) return false;
-  const TileIndices cell = tiles.tile_indices(at.x, at.y);
+  const PolarPoint at = player.respawning ? player.respawn_from : player.position;
+  if (at.r >= static_cast<float>(tiles.num_r())) return false;
+  const TileIndices cell = tiles.tile_indices(at.r, at.p);
   const auto r_idx = static_cast<std::size_t>(cell.r_idx), p_idx = static_cast<std::size_t>(cell.p_idx);
   if (tiles.get_tile_type(r_idx, p_idx) == TileType::Empty) return false;
   ++count.updates;
@@ -142,11 +142,11 @@ std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id) {
   auto put = [&k](std::int64_t v, int bits) {
     k = (k << bits) | (static_cast<std::uint64_t>(v) & ((1ull << bits) - 1));
   };
-  put(quantise(pl.position.x, STEPS_PER_RING), 13);
-  put(quantise(pl.position.y, STEPS_PER_CELL) + 4096, 13);
+  put(quantise(pl.position.r, STEPS_PER_RING), 13);
+  put(quantise(pl.position.p, STEPS_PER_CELL) + 4096, 13);
   put(quantise(pl.jump_time, 120.0f), 6);
   put(quantise(pl.jump_cooldown, 120.0f), 4);
-  put(pl.velocity.x > 0.0f ? 2 : pl.velocity.x < 0.0f ? 1 : 0, 2);
+  put(pl.velocity.v_r > 0.0f ? 2 : pl.velocity.v_r < 0.0f ? 1 : 0, 2);
   put(pl.can_jump, 1);
   put(pl.grounded, 1);
   put(pl.respawning ? quantise(pl.respawn_progress, 60.0f) + 1 : 0, 6);
@@ -211,7 +211,7 @@ std::vector<float> goal_distances(const TileSet& tiles) {
 // route counts only if it reaches the goal with the ring speed at 0, landing
 // or running on a floor, and the next level's route holds however it began.
 bool settled_at_goal(const LevelRun& run) {
-  return run.goal_reached && run.player.velocity.x == 0.0f && run.player.jump_time == 0.0f;
+  return run.goal_reached && run.player.velocity.v_r == 0.0f && run.player.jump_time == 0.0f;
 }
 
 // Macro actions played from a fresh start, as the search plays them.
@@ -282,8 +282,8 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   Result result;
   const std::vector<float> to_goal = goal_distances(tiles);
   auto estimate = [&tiles, &to_goal](const Player& pl) {
-    const Vec2 at = pl.respawning ? pl.respawn_to : pl.position;
-    const TileIndices cell = tiles.tile_indices(at.x, at.y);
+    const PolarPoint at = pl.respawning ? pl.respawn_to : pl.position;
+    const TileIndices cell = tiles.tile_indices(at.r, at.p);
     const float glide = pl.respawning ? (1.0f - pl.respawn_progress) * 60.0f : 0.0f;
     const float d = to_goal[static_cast<std::size_t>(cell.r_idx) * tiles.num_p() +
                             static_cast<std::size_t>(cell.p_idx)];
@@ -428,11 +428,11 @@ struct RouteFigures {
 // can die there by a slip.
 constexpr float NEAR_RED_CELLS = 1.5f;
 
-bool near_red(Vec2 at, const TileSet& tiles) {
+bool near_red(PolarPoint at, const TileSet& tiles) {
   const auto num_r = static_cast<std::int64_t>(tiles.num_r());
   const auto num_p = static_cast<std::int64_t>(tiles.num_p());
-  const auto r0 = static_cast<std::int64_t>(std::floor(at.x));
-  const auto p0 = static_cast<std::int64_t>(std::floor(at.y));
+  const auto r0 = static_cast<std::int64_t>(std::floor(at.r));
+  const auto p0 = static_cast<std::int64_t>(std::floor(at.p));
   constexpr std::int64_t REACH = 2;
   for (std::int64_t r = r0 - REACH; r <= r0 + REACH; ++r) {
     if (r < 0 || r >= num_r) continue;
@@ -442,8 +442,8 @@ bool near_red(Vec2 at, const TileSet& tiles) {
           TileType::Deadly) {
         continue;
       }
-      const float dr = std::max({0.0f, static_cast<float>(r) - at.x, at.x - static_cast<float>(r + 1)});
-      const float dp = std::max({0.0f, static_cast<float>(p) - at.y, at.y - static_cast<float>(p + 1)});
+      const float dr = std::max({0.0f, static_cast<float>(r) - at.r, at.r - static_cast<float>(r + 1)});
+      const float dp = std::max({0.0f, static_cast<float>(p) - at.p, at.p - static_cast<float>(p + 1)});
       if (dr * dr + dp * dp <= NEAR_RED_CELLS * NEAR_RED_CELLS) return true;
     }
   }
@@ -604,7 +604,7 @@ int report_routes(const std::vector<int>& levels) {
       ++failed;
       std::printf("%-8s  %-8s  %-10s  %8s  %5s  %9s  %11s  %6s  %9zu  %-7s  %s (got nearest the goal at r %.2f, p %.2f)\n",
                   name.c_str(), size, "no", "-", "-", "-", "-", "-", r.states,
-                  runs_only.solved ? "yes" : "no", inside_text, r.closest.x, r.closest.y);
+                  runs_only.solved ? "yes" : "no", inside_text, r.closest.r, r.closest.p);
       std::fflush(stdout);
       continue;
     }

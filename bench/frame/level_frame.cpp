@@ -40,7 +40,7 @@ namespace {
 
 constexpr int WARM_UP_FRAMES = 10;        // shaders compiled, meshes built, buffers grown
 constexpr float TURN_PER_FRAME = 0.1f;    // cells: a run to the right
-constexpr Vec2 PLAYER_START{20.0f, 0.0f};
+constexpr PolarPoint PLAYER_START{20.0f, 0.0f};
 
 double process_seconds() {
   timespec t{};
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
       measured_from = process_seconds();
     }
     const double start = process_seconds();
-    phase.player.position = {PLAYER_START.x,
-                             PLAYER_START.y + TURN_PER_FRAME * static_cast<float>(frame)};
+    phase.player.position = {PLAYER_START.r,
+                             PLAYER_START.p + TURN_PER_FRAME * static_cast<float>(frame)};
     canvas.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
     canvas.clear(CLEAR_COLOUR);
     if (game) phase.render(canvas, nullptr);

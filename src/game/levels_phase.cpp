@@ -34,7 +34,7 @@ void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
 PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
   collection.update(dt);
   const PlayerEvent event = player.update(dt, keys, collection.current());
-  ghosts.push(player.position);
+  ghosts.push({player.position.r, player.position.p});
 
   switch (event.kind) {
     case PlayerEventKind::NoEvent:
@@ -79,7 +79,7 @@ void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, ch
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   const double w = canvas.view_width(), h = canvas.view_height();
   const float num_p = static_cast<float>(collection.current().num_p());
-  const float theta = -(player.position.y * 6.2831855f / num_p + 1.5707964f);
+  const float theta = -(player.position.p * 6.2831855f / num_p + 1.5707964f);
   return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
 }
 

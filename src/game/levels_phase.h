@@ -23,8 +23,8 @@ using PhaseSwitch = std::unique_ptr<Phase>;
 class GlyphCache;
 
 inline constexpr std::size_t LEVEL_COUNT = 10;
-inline constexpr Vec2 START_POSITION{20.0f, 0.0f};  // (r, p) where every level begins
-inline constexpr Vec2 RESPAWN_OFFSET{1.5f, 0.5f};   // from a checkpoint cell to its respawn point
+inline constexpr PolarPoint START_POSITION{20.0f, 0.0f};  // where every level begins
+inline constexpr PolarPoint RESPAWN_OFFSET{1.5f, 0.5f};  // checkpoint cell to respawn point
 inline constexpr float LEVELS_EXIT_FADE_TIME = 1.0f;  // seconds
 
 inline constexpr Colour GROUND_COLOUR{0.235f, 0.627f, 0.816f, 1.0f};
@@ -82,10 +82,10 @@ struct CheckpointCell {
 };
 
 // Where a death sends the player: above the stored checkpoint cell, or the start.
-constexpr Vec2 respawn_point(bool checkpoint_set, CheckpointCell checkpoint) {
+constexpr PolarPoint respawn_point(bool checkpoint_set, CheckpointCell checkpoint) {
   if (!checkpoint_set) return START_POSITION;
-  return {static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.x,
-          static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.y};
+  return {static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.r,
+          static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.p};
 }
 
 struct LevelsPhase {

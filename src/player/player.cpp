@@ -31,10 +31,10 @@ PlayerEvent event_from(const std::vector<TileContact>& contacts) {
 
 }  // namespace
 
-Player::Player(Vec2 start, PlayerSettings player_settings)
+Player::Player(PolarPoint start, PlayerSettings player_settings)
     : position(start), settings(player_settings) {}
 
-void Player::respawn_at(Vec2 target) {
+void Player::respawn_at(PolarPoint target) {
   respawning = true;
   respawn_from = position;
   respawn_to = target;
@@ -50,8 +50,8 @@ PlayerEvent Player::update(float dt, const KeyMap& keys, const TileSet& tile_set
       respawning = false;
       position = respawn_to;  // the glide ends exactly on its target
     } else {
-      position = {respawn_from.x + (respawn_to.x - respawn_from.x) * respawn_progress,
-                  respawn_from.y + (respawn_to.y - respawn_from.y) * respawn_progress};
+      position = {respawn_from.r + (respawn_to.r - respawn_from.r) * respawn_progress,
+                  respawn_from.p + (respawn_to.p - respawn_from.p) * respawn_progress};
     }
     return {};
   }
@@ -61,10 +61,10 @@ PlayerEvent Player::update(float dt, const KeyMap& keys, const TileSet& tile_set
 
   // 3. Support: the innermost ring always carries the player; elsewhere it must
   // stand less than SUPPORT_TOLERANCE above a Ground or Checkpoint tile.
-  const float r = position.x;
+  const float r = position.r;
   if (tile_set.num_r() == 0 || tile_set.num_p() == 0) {
     supported = false;  // a layer without cells carries nothing
-  } else if (const TileIndices cell = tile_set.tile_indices(r, position.y); cell.r_idx == 0) {
+  } else if (const TileIndices cell = tile_set.tile_indices(r, position.p); cell.r_idx == 0) {
     supported = true;
     grounded = true;
   } else if (std::floor(r) >= static_cast<float>(tile_set.num_r())) {
@@ -117,7 +117,7 @@ PlayerEvent Player::update(float dt, const KeyMap& keys, const TileSet& tile_set
       jump_cooldown = settings.jump_cooldown_time;
       jump_time = 0.0f;
     } else {
-      velocity.x = settings.jump_speed;
+      velocity.v_r = settings.jump_speed;
       rising = true;
     }
   } else if (jump_time > 0.0f) {
@@ -126,12 +126,12 @@ PlayerEvent Player::update(float dt, const KeyMap& keys, const TileSet& tile_set
   }
 
   // 6. Fall at a constant speed when nothing carries the player.
-  if (!rising && !supported) velocity.x = -settings.fall_speed;
+  if (!rising && !supported) velocity.v_r = -settings.fall_speed;
 
   // 7. Run: the angular speed is set anew from the keys (with full friction).
   const float input = (is_down(key_state(keys, settings.key_left)) ? -1.0f : 0.0f) +
                       (is_down(key_state(keys, settings.key_right)) ? 1.0f : 0.0f);
-  velocity.y = (1.0f - settings.friction) * velocity.y + input * settings.run_acceleration;
+  velocity.v_p = (1.0f - settings.friction) * velocity.v_p + input * settings.run_acceleration;
 
   // 8. Move through the grid.
   const Motion motion = resolve_collisions(position, velocity, dt, tile_set, contacts);

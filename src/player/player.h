@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "geometry.h"
 #include "keys.h"
+#include "polar.h"
 #include "tile_set.h"
 
 struct PlayerSettings {
@@ -35,12 +35,12 @@ struct PlayerEvent {
 };
 
 struct Player {
-  Vec2 position;               // (r, p) of the feet; p is never wrapped
-  Vec2 velocity;               // (v_r, v_p)
+  PolarPoint position;         // of the feet; p is never wrapped
+  PolarVelocity velocity;
   float jump_time = 0.0f;      // seconds the current jump has lasted
   float jump_cooldown = 0.0f;  // seconds before a new jump may start
-  Vec2 respawn_from;
-  Vec2 respawn_to;
+  PolarPoint respawn_from;
+  PolarPoint respawn_to;
   float respawn_progress = 0.0f;
   bool can_jump = true;            // the jump key was seen Up since the last jump began
   bool grounded = false;           // supported at some update since the last jump began
@@ -49,8 +49,8 @@ struct Player {
   bool respawning = false;
   PlayerSettings settings;
 
-  Player(Vec2 start, PlayerSettings settings);
+  Player(PolarPoint start, PlayerSettings settings);
 
   PlayerEvent update(float dt, const KeyMap& keys, const TileSet& tile_set);
-  void respawn_at(Vec2 target);
+  void respawn_at(PolarPoint target);
 };

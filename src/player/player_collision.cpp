@@ -2,27 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "fatal.h"
+#include "polar.h"
 
 namespace {
-
-// floor(x) as a signed 32-bit index: saturating at the limits, NaN giving 0.
-std::int32_t floor_index(float x) {
-  if (std::isnan(x)) return 0;
-  const float f = std::floor(x);
-  if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(f);
-}
-
-// A cell index, which may have run past the layer, folded into 0 .. num_p - 1.
-std::int32_t wrap_p(std::int64_t p_idx, std::int64_t num_p) {
-  const std::int64_t wrapped = p_idx % num_p;
-  return static_cast<std::int32_t>(wrapped < 0 ? wrapped + num_p : wrapped);
-}
 
 // A ring index held to 0 .. num_r; num_r stands for everything beyond the outer edge.
 std::int32_t clamp_r(std::int64_t r_idx, std::int64_t num_r) {
@@ -48,7 +33,7 @@ struct Crossing {
 // The first boundary ahead of x moving at v: floor(x) + 1 going up, floor(x)
 // going down (a player exactly on a boundary going down crosses it at once).
 std::int64_t boundary_ahead(float x, float v) {
-  return static_cast<std::int64_t>(floor_index(x)) + (v > 0.0f ? 1 : 0);
+  return static_cast<std::int64_t>(floor_to_index(x)) + (v > 0.0f ? 1 : 0);
 }
 
 // The last boundary crossed moving at v from `from` to x, if any: going up,
@@ -56,10 +41,10 @@ std::int64_t boundary_ahead(float x, float v) {
 // going down, one that x has passed.
 std::optional<std::int64_t> boundary_crossed(float from, float x, float v) {
   if (v > 0.0f) {
-    const std::int64_t behind = floor_index(x);
+    const std::int64_t behind = floor_to_index(x);
     if (static_cast<double>(behind) > static_cast<double>(from)) return behind;
   } else {
-    const std::int64_t behind = static_cast<std::int64_t>(floor_index(x)) + 1;
+    const std::int64_t behind = static_cast<std::int64_t>(floor_to_index(x)) + 1;
     if (static_cast<double>(behind) <= static_cast<double>(from)) return behind;
   }
   return std::nullopt;
@@ -116,13 +101,13 @@ std::int64_t scan_start(float x, float v, std::optional<std::int64_t> recheck) {
 //   exactly on the edge of a ceiling, or p on the edge of a wall).
 // Both only change the result where it would otherwise leave the player
 // inside a blocking cell.
-Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet& tile_set,
-                          std::vector<TileContact>& contacts) {
+Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
+                          const TileSet& tile_set, std::vector<TileContact>& contacts) {
   const auto num_r = static_cast<std::int64_t>(tile_set.num_r());
   const auto num_p = static_cast<std::int64_t>(tile_set.num_p());
   const float lookahead = LOOKAHEAD_FACTOR * dt;
   if (num_r == 0 || num_p == 0) {  // a layer without cells has nothing to run into
-    return {{position.x + dt * velocity.x, position.y + dt * velocity.y}, velocity};
+    return {{position.r + dt * velocity.v_r, position.p + dt * velocity.v_p}, velocity};
   }
   const auto tile_at = [&](std::int32_t r_idx, std::int32_t p_idx) {
     return r_idx >= num_r ? TileType::Empty  // beyond the outer edge there are no tiles
@@ -135,8 +120,8 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
   std::vector<Crossing> crossings;
 
   for (;;) {
-    const float r = position.x, p = position.y;
-    const float v_r = velocity.x, v_p = velocity.y;
+    const float r = position.r, p = position.p;
+    const float v_r = velocity.v_r, v_p = velocity.v_p;
 
     // Scan: ring boundaries first, so that at equal times the ring crossing is tried first.
     crossings.clear();
@@ -145,7 +130,7 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
           r, v_r, scan_start(r, v_r, recheck_r), lookahead,
           [&](std::int64_t far_ring, float lambda) {
             return Collision{CollisionAxis::RCollision, clamp_r(far_ring, num_r),
-                             wrap_p(floor_index(p + v_p * lambda), num_p)};
+                             wrap_p(floor_to_index(p + v_p * lambda), num_p)};
           },
           crossings);
     }
@@ -153,7 +138,8 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
       scan_axis(
           p, v_p, scan_start(p, v_p, recheck_p), lookahead,
           [&](std::int64_t far_cell, float lambda) {
-            return Collision{CollisionAxis::PCollision, clamp_r(floor_index(r + v_r * lambda), num_r),
+            return Collision{CollisionAxis::PCollision,
+                             clamp_r(floor_to_index(r + v_r * lambda), num_r),
                              wrap_p(far_cell, num_p)};
           },
           crossings);
@@ -166,7 +152,7 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
     // either the cell it carries or the cell the player passes into.
     const Crossing* contact = nullptr;
     TileContact touched;
-    std::int64_t walk_r = floor_index(r), walk_p = floor_index(p);
+    std::int64_t walk_r = floor_to_index(r), walk_p = floor_to_index(p);
     for (const Crossing& c : crossings) {
       const Collision& cell = c.candidate.collision;
       const bool done = cell.axis == CollisionAxis::RCollision ? radial_done : angular_done;
@@ -199,14 +185,14 @@ Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet&
     const float lambda = contact->candidate.lambda;
     if (contact->candidate.collision.axis == CollisionAxis::RCollision) {
       position = {r + (lambda - CONTACT_BACKOFF) * v_r, p + lambda * v_p};
-      velocity.x = 0.0f;
+      velocity.v_r = 0.0f;
       radial_done = true;
-      recheck_p = boundary_crossed(p, position.y, v_p);
+      recheck_p = boundary_crossed(p, position.p, v_p);
     } else {
       position = {r + lambda * v_r, p + (lambda - CONTACT_BACKOFF) * v_p};
-      velocity.y = 0.0f;
+      velocity.v_p = 0.0f;
       angular_done = true;
-      recheck_r = boundary_crossed(r, position.x, v_r);
+      recheck_r = boundary_crossed(r, position.r, v_r);
     }
     contacts.push_back(touched);
   }

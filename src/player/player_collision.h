@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry.h"
+#include "polar.h"
 #include "tile_set.h"
 
 inline constexpr float LOOKAHEAD_FACTOR = 1.5f;  // candidates while lambda < 1.5 dt
@@ -37,9 +37,9 @@ struct CollisionCandidate {
 };
 
 struct Motion {
-  Vec2 position;  // (r, p)
-  Vec2 velocity;  // (v_r, v_p)
+  PolarPoint position;
+  PolarVelocity velocity;
 };
 
-Motion resolve_collisions(Vec2 position, Vec2 velocity, float dt, const TileSet& tile_set,
-                          std::vector<TileContact>& contacts);
+Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
+                          const TileSet& tile_set, std::vector<TileContact>& contacts);

@@ -105,7 +105,7 @@ TEST_F(FullCycle, TitleIntroTenLevelsEndAndTitleAgain) {
   // Level 1 at its start: light-blue ground, the orange marker above the centre.
   draw();
   const auto& levels = std::get<LevelsPhase>(game.phase->value);
-  const float radius = levels.collection.current().radius_at(START_POSITION.x);
+  const float radius = levels.collection.current().radius_at(START_POSITION.r);
   const int apex_y = static_cast<int>(400.0f - radius * 800.0f);
   EXPECT_EQ(pixel(400, apex_y - 6), (Rgb{255, 158, 15}));
   EXPECT_EQ(pixel(400, apex_y + 6), (Rgb{60, 160, 208}));

@@ -67,10 +67,10 @@ class LevelPixels : public testing::Test {
   }
 
   // A trail that fans out behind the player.
-  void move_player(Vec2 position) {
+  void move_player(PolarPoint position) {
     for (int i = 0; i < 60; ++i) {
-      phase.player.position = {position.x + 0.05f * static_cast<float>(i % 7), position.y - 0.1f * static_cast<float>(60 - i)};
-      phase.ghosts.push(phase.player.position);
+      phase.player.position = {position.r + 0.05f * static_cast<float>(i % 7), position.p - 0.1f * static_cast<float>(60 - i)};
+      phase.ghosts.push({phase.player.position.r, phase.player.position.p});
     }
     phase.player.position = position;
   }

@@ -1,6 +1,10 @@
-// The end's flashes, its entry schedule without drift, its closing fade, and
-// that no key shortens any of it.
+// The end's flashes, its entry schedule without drift, its closing fade, that
+// no key shortens any of it, and the shape of its texts.
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "glyph_cache.h"
 #include "phase_driver.h"
@@ -11,6 +15,34 @@ using End = PhaseDriver<EndPhase>;
 
 bool entries_running(const EndPhase& p) { return !p.flashing; }
 bool finished(const EndPhase& p) { return p.finished; }
+
+std::vector<std::size_t> line_lengths(const char* text) {
+  std::vector<std::size_t> lengths;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) lengths.push_back(line.size());
+  return lengths;
+}
+
+// Characters per line of each entry, as the end's layout was drawn for them;
+// the date line of entry 9 is written out in full ("December 2026", 13).
+TEST(EndPhase, EachEntryHasItsLinesAndLengths) {
+  const std::vector<std::size_t> LENGTHS[] = {
+      {25, 19}, {25, 19}, {27, 18}, {27, 18}, {}, {17, 24}, {17, 24},
+      {},       {51},     {16, 13}, {39},     {}, {18},
+  };
+  for (std::size_t i = 0; i < END_ENTRIES.size(); ++i) {
+    EXPECT_EQ(line_lengths(END_ENTRIES[i]), LENGTHS[i]) << "entry " << i << ": " << END_ENTRIES[i];
+  }
+}
+
+// Entries shown twice in a row stay six seconds; the note on the remake says
+// something of its own rather than repeating the credit's date.
+TEST(EndPhase, PairsRepeatAndTheRemakeNoteDoesNotRepeatTheDate) {
+  for (std::size_t i : {0u, 2u, 5u}) EXPECT_STREQ(END_ENTRIES[i], END_ENTRIES[i + 1]);
+  const std::string credit = END_ENTRIES[9];
+  const std::string date = credit.substr(credit.find('\n') + 1);
+  EXPECT_EQ(std::string(END_ENTRIES[10]).find(date), std::string::npos);
+}
 
 TEST(EndPhase, EnterLoadsTheHeartAndLeavesTheInheritedGrey) {
   End end(ScreenFade{FADE_GREY});

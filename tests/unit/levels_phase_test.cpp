@@ -67,7 +67,7 @@ TEST_F(LevelsPhaseTest, DyingGlidesToTheStartOrToTheStoredCheckpoint) {
   stand_on(8, 30, TileType::Deadly);
   levels.step();
   finish_glide();
-  EXPECT_EQ(phase().player.position, (Vec2{6.5f, 12.5f}));
+  EXPECT_EQ(phase().player.position, (PolarPoint{6.5f, 12.5f}));
   EXPECT_TRUE(phase().checkpoint_set);  // it stays stored
   EXPECT_EQ(sounds.take(), (std::vector<Sound>{Sound::Chiuss, Sound::Cuack}));
 }
@@ -164,7 +164,7 @@ TEST_F(LevelsPhaseTest, TheFrameDrawsFourPassesOverFiveDepthsThenTheMarkerAboveT
 
   // The marker's apex: straight above the window centre, radius_at(20) x 800 pixels away.
   const Vec2 apex = lists[4]->batches.at(0).at(0);
-  const float radius = phase().collection.current().radius_at(START_POSITION.x);
+  const float radius = phase().collection.current().radius_at(START_POSITION.r);
   EXPECT_NEAR(apex.x, 400.0f, 1e-3f);
   EXPECT_NEAR(apex.y, 400.0f - radius * 800.0f, 1e-3f);
   EXPECT_EQ(lists[4]->colour, MARKER_COLOUR);

@@ -47,11 +47,11 @@ void run_as_main(const Body& body) {
 
 struct MoveCase {
   const char* name;
-  Vec2 position;
-  Vec2 velocity;
+  PolarPoint position;
+  PolarVelocity velocity;
   std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
-  Vec2 end_position;
-  Vec2 end_velocity;
+  PolarPoint end_position;
+  PolarVelocity end_velocity;
   std::vector<TileContact> contacts;
 };
 
@@ -94,8 +94,8 @@ TEST_P(MoveTest, EndsWhereTheRulesSay) {
   const TileSet tiles = layer(32, 20, c.cells);
   std::vector<TileContact> contacts;
   const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
-  EXPECT_NEAR(m.position.x, c.end_position.x, NEAR);
-  EXPECT_NEAR(m.position.y, c.end_position.y, NEAR);
+  EXPECT_NEAR(m.position.r, c.end_position.r, NEAR);
+  EXPECT_NEAR(m.position.p, c.end_position.p, NEAR);
   EXPECT_EQ(m.velocity, c.end_velocity);
   EXPECT_EQ(contacts, c.contacts);
 }
@@ -124,15 +124,15 @@ TEST(Collision, AtACornerTheRingCrossingIsTriedFirst) {
   const Motion m = resolve_collisions({5.0625f, 9.9375f}, {-8.0f, 8.0f}, DT, tiles, contacts);
   ASSERT_FALSE(contacts.empty());
   EXPECT_EQ(contacts.front(), (TileContact{4, 10, TileType::Ground}));
-  EXPECT_EQ(m.velocity.x, 0.0f);
+  EXPECT_EQ(m.velocity.v_r, 0.0f);
 }
 
 // The cell that holds a position, or Empty beyond the outer edge.
-TileType cell_at(const TileSet& tiles, Vec2 position) {
-  const auto r_idx = static_cast<long>(std::floor(position.x));
+TileType cell_at(const TileSet& tiles, PolarPoint position) {
+  const auto r_idx = static_cast<long>(std::floor(position.r));
   if (r_idx >= static_cast<long>(tiles.num_r())) return TileType::Empty;
   const auto num_p = static_cast<long>(tiles.num_p());
-  const long p_idx = ((static_cast<long>(std::floor(position.y)) % num_p) + num_p) % num_p;
+  const long p_idx = ((static_cast<long>(std::floor(position.p)) % num_p) + num_p) % num_p;
   return tiles.get_tile_type(static_cast<std::size_t>(std::max(r_idx, 0L)),
                              static_cast<std::size_t>(p_idx));
 }
@@ -142,11 +142,11 @@ TileType cell_at(const TileSet& tiles, Vec2 position) {
 // player stops short of both cells instead of standing inside the second.
 struct SameMomentCase {
   const char* name;
-  Vec2 position;
-  Vec2 velocity;
+  PolarPoint position;
+  PolarVelocity velocity;
   std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
-  Vec2 end_position;
-  Vec2 end_velocity;
+  PolarPoint end_position;
+  PolarVelocity end_velocity;
   std::vector<TileContact> contacts;
 };
 
@@ -189,8 +189,8 @@ TEST_P(SameMomentTest, EndsOutsideEveryBlockingCell) {
   const TileSet tiles = layer(32, 20, c.cells);
   std::vector<TileContact> contacts;
   const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
-  EXPECT_NEAR(m.position.x, c.end_position.x, NEAR);
-  EXPECT_NEAR(m.position.y, c.end_position.y, NEAR);
+  EXPECT_NEAR(m.position.r, c.end_position.r, NEAR);
+  EXPECT_NEAR(m.position.p, c.end_position.p, NEAR);
   EXPECT_EQ(m.velocity, c.end_velocity);
   EXPECT_EQ(contacts, c.contacts);
   EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty);
@@ -211,14 +211,16 @@ INSTANTIATE_TEST_SUITE_P(Collision, SameMomentTest, testing::ValuesIn(SAME_MOMEN
 TEST(Collision, NoJumpIntoACeilingEndsInsideIt) {
   for (std::size_t ceiling = 1; ceiling <= 13; ++ceiling) {
     std::vector<Cell> cells;
-    for (std::size_t p_idx = 0; p_idx < 16; ++p_idx) cells.push_back({ceiling, p_idx, TileType::Ground});
+    for (std::size_t p_idx = 0; p_idx < 16; ++p_idx) {
+      cells.push_back({ceiling, p_idx, TileType::Ground});
+    }
     const TileSet tiles = layer(32, 16, cells);
     for (int n = 0; n < 16; ++n) {
-      const Vec2 start{static_cast<float>(ceiling) - 0.015f, static_cast<float>(n) + 0.9925f};
+      const PolarPoint start{static_cast<float>(ceiling) - 0.015f, static_cast<float>(n) + 0.9925f};
       std::vector<TileContact> contacts;
       const Motion m = resolve_collisions(start, {15.0f, 7.5f}, DT, tiles, contacts);
-      EXPECT_LT(m.position.x, static_cast<float>(ceiling))
-          << "from (" << start.x << ", " << start.y << ")";
+      EXPECT_LT(m.position.r, static_cast<float>(ceiling))
+          << "from (" << start.r << ", " << start.p << ")";
     }
   }
 }
@@ -230,12 +232,12 @@ TEST(Collision, NoFallThroughTheCornerOfABlockEndsInsideIt) {
   for (std::size_t ring = 1; ring < 31; ++ring) {
     for (std::size_t cell = 1; cell < 20; ++cell) {
       const TileSet tiles = layer(32, 20, {{ring - 1, cell - 1, TileType::Ground}});
-      const Vec2 start{static_cast<float>(ring) + 0.008f, static_cast<float>(cell) + 0.0075f};
+      const PolarPoint start{static_cast<float>(ring) + 0.008f, static_cast<float>(cell) + 0.0075f};
       std::vector<TileContact> contacts;
       const Motion m = resolve_collisions(start, {-8.0f, -7.5f}, DT, tiles, contacts);
       EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty)
-          << "from (" << start.x << ", " << start.y << ") to (" << m.position.x << ", "
-          << m.position.y << ")";
+          << "from (" << start.r << ", " << start.p << ") to (" << m.position.r << ", "
+          << m.position.p << ")";
     }
   }
 }
@@ -248,12 +250,12 @@ TEST_P(FarFromOriginTest, AWallStillStopsTheRun) {
   const int laps = GetParam();
   const TileSet tiles = layer(32, 20, {{7, 5, TileType::Ground}});
   const float wall = 20.0f * static_cast<float>(laps) + 5.0f;
-  Vec2 position{7.5f, wall - 0.1f};
+  PolarPoint position{7.5f, wall - 0.1f};
   std::vector<TileContact> contacts;
   for (int update = 0; update < 12; ++update) {
     position = resolve_collisions(position, {0.0f, 7.5f}, DT, tiles, contacts).position;
   }
-  EXPECT_LT(position.y, wall);
+  EXPECT_LT(position.p, wall);
   ASSERT_FALSE(contacts.empty());
   EXPECT_EQ(contacts.front(), (TileContact{7, 5, TileType::Ground}));
 }
@@ -268,7 +270,7 @@ TEST(Collision, AFloorBeyondRing99StillHolds) {
   const TileSet tiles = layer(150, 20, {{120, 3, TileType::Ground}});
   std::vector<TileContact> contacts;
   const Motion m = resolve_collisions({121.05f, 3.5f}, {-10.0f, 0.0f}, DT, tiles, contacts);
-  EXPECT_NEAR(m.position.x, 121.01f, 1e-4f);
+  EXPECT_NEAR(m.position.r, 121.01f, 1e-4f);
   EXPECT_EQ(contacts, (std::vector<TileContact>{{120, 3, TileType::Ground}}));
 }
 

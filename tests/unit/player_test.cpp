@@ -71,7 +71,7 @@ TEST_F(PlayerTest, AHeldJumpRisesFor41UpdatesAndEndsInThe42nd) {
   for (int update = 1; update <= 42; ++update) {
     step();
     SCOPED_TRACE(update);
-    EXPECT_EQ(player.velocity.x, update <= 41 ? SETTINGS.jump_speed : -SETTINGS.fall_speed);
+    EXPECT_EQ(player.velocity.v_r, update <= 41 ? SETTINGS.jump_speed : -SETTINGS.fall_speed);
   }
   EXPECT_EQ(player.jump_time, 0.0f);
   EXPECT_EQ(player.jump_cooldown, SETTINGS.jump_cooldown_time);
@@ -81,7 +81,7 @@ TEST_F(PlayerTest, APressAndReleaseBetweenUpdatesStartsNoJump) {
   down(KEY_SPACE);
   up(KEY_SPACE);
   step();
-  EXPECT_EQ(player.velocity.x, 0.0f);
+  EXPECT_EQ(player.velocity.v_r, 0.0f);
   EXPECT_EQ(player.jump_time, 0.0f);
   EXPECT_EQ(plays(), 0);
 }
@@ -93,7 +93,7 @@ TEST_F(PlayerTest, AReleaseEndsTheJumpWithTheCooldown) {
   step();
   EXPECT_EQ(player.jump_time, 0.0f);
   EXPECT_EQ(player.jump_cooldown, SETTINGS.jump_cooldown_time);
-  EXPECT_EQ(player.velocity.x, -SETTINGS.fall_speed);
+  EXPECT_EQ(player.velocity.v_r, -SETTINGS.fall_speed);
 }
 
 // One press, held through the whole jump and the landing: one jump, one sound.
@@ -103,7 +103,7 @@ TEST_F(PlayerTest, HoldingThroughALandingNeitherJumpsNorSoundsAgain) {
   int rising_updates = 0;
   for (int update = 0; update < 200; ++update) {
     step();
-    if (player.velocity.x > 0.0f) ++rising_updates;
+    if (player.velocity.v_r > 0.0f) ++rising_updates;
   }
   EXPECT_EQ(rising_updates, 41);
   EXPECT_TRUE(player.supported);
@@ -113,7 +113,7 @@ TEST_F(PlayerTest, HoldingThroughALandingNeitherJumpsNorSoundsAgain) {
   steps(2);  // Released, then Up: only an update that sees it Up re-arms the jump
   down(KEY_SPACE);
   step();
-  EXPECT_EQ(player.velocity.x, SETTINGS.jump_speed);
+  EXPECT_EQ(player.velocity.v_r, SETTINGS.jump_speed);
   EXPECT_EQ(plays(), 2);
 }
 
@@ -129,13 +129,13 @@ TEST_F(PlayerTest, AfterWalkingOffAnEdgeOneJumpIsLeft) {
 
   down(KEY_SPACE);
   step();
-  EXPECT_EQ(player.velocity.x, SETTINGS.jump_speed);
+  EXPECT_EQ(player.velocity.v_r, SETTINGS.jump_speed);
   up(KEY_SPACE);
   steps(20);  // the jump has ended and its cooldown is over
 
   down(KEY_SPACE);
   step();
-  EXPECT_EQ(player.velocity.x, -SETTINGS.fall_speed);
+  EXPECT_EQ(player.velocity.v_r, -SETTINGS.fall_speed);
 }
 
 TEST_F(PlayerTest, TheInnermostRingAlwaysCarries) {
@@ -143,7 +143,7 @@ TEST_F(PlayerTest, TheInnermostRingAlwaysCarries) {
   player = Player({0.5f, 3.5f}, SETTINGS);
   step();
   EXPECT_TRUE(player.supported);
-  EXPECT_EQ(player.position, (Vec2{0.5f, 3.5f}));
+  EXPECT_EQ(player.position, (PolarPoint{0.5f, 3.5f}));
 }
 
 struct SupportCase {
@@ -207,7 +207,7 @@ TEST_F(PlayerTest, TheRespawnGlideIgnoresKeysAndTilesAndEndsOnItsTarget) {
     for (std::size_t p = 0; p < 20; ++p) tiles.set_tile_type(r, p, TileType::Deadly);
   player = Player({33.7f, 123.4f}, SETTINGS);
   player.velocity = {0.0f, 7.5f};
-  const Vec2 target{2.9f, 0.1f};
+  const PolarPoint target{2.9f, 0.1f};
   player.respawn_at(target);
   down(KEY_SPACE);
   down(KEY_LEFT);
@@ -220,7 +220,7 @@ TEST_F(PlayerTest, TheRespawnGlideIgnoresKeysAndTilesAndEndsOnItsTarget) {
   EXPECT_GE(updates, 60);
   EXPECT_LE(updates, 61);
   EXPECT_EQ(player.position, target);
-  EXPECT_EQ(player.velocity, (Vec2{0.0f, 7.5f}));
+  EXPECT_EQ(player.velocity, (PolarVelocity{0.0f, 7.5f}));
   EXPECT_EQ(player.jump_time, 0.0f);
   EXPECT_FALSE(player.jump_sound_played);
   EXPECT_EQ(plays(), 0);

@@ -158,7 +158,7 @@ TEST(LevelRun, DeathsGlideToTheStoredCheckpointOrTheStart) {
   struct Case {
     bool checkpoint_set;
     CheckpointCell checkpoint;
-    Vec2 glide_to;
+    PolarPoint glide_to;
   };
   const Case cases[] = {
       {false, {}, {20.0f, 0.0f}},
