@@ -77,17 +77,19 @@ class Walker:
 
     def up(self, rise):
         """A step `rise` rings up: the next cell's floor is higher."""
-        a, b = self.cells(1)
         q = self.p - self.dir * 3
         self.L.carve(self.floor + 1, self.floor + rise + self.height, min(q, self.p), max(q, self.p))
         self.floor += rise
 
     def drop(self, depth, turn=False, checkpoint=True):
         """A shaft SHAFT wide down `depth` rings. With a checkpoint, a one-cell
-        checkpoint block stands in front of the shaft (a hop over it or a stop on
-        it) and the corridor below leaves through a door one ring high, so the
-        player lands on the two checkpoint cells at the door before going on.
-        With `turn` the route goes back the way it came, under itself."""
+        checkpoint block stands in front of the shaft, and the corridor below
+        leaves through a door one ring high with a checkpoint cell on either
+        side of the door's edge. A player who stops on the block stores it; one
+        who hops over it has used its jump, cannot jump again before it lands,
+        and so lands on the checkpoint cells at the door: a fall through the
+        door takes under a cell. With `turn` the route goes back the way it
+        came, under itself."""
         top = self.floor
         if checkpoint:
             self.L.put(top + 1, self.p - self.dir, 'c')
@@ -124,7 +126,7 @@ def level_01():
 
 
 def level_02():
-    # Up three steps to the outer rings, over two hills, then down a deep shaft.
+    # Up two steps to the outer rings, over three hills, then down a deep shaft.
     L = Level(30, 206)
     w = Walker(L, -3, START_FLOOR, +1)
     w.run(11)
