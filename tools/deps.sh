@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-utils
   # asset generators
-  sox lame
+  sox lame python3
 )
 
 missing=()

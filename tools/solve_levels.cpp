@@ -5,7 +5,13 @@
 // as in the levels phase). Prints one line per level and writes the route it
 // found to tests/replays/level_NN.txt (format in src/replay.h).
 //
-// Usage, from the source directory: solve_levels [LEVEL_NUMBER...]  (default 1 to 10)
+// It also watches the collision resolver: every update the search plays must
+// leave the player outside solid cells. The count of explored updates that end
+// inside a blocking cell is printed per level, and any such update makes the
+// run fail. With --reach it searches every state reachable from the start
+// (up to a cap) instead of stopping at the first route, for the same count.
+//
+// Usage, from the source directory: solve_levels [--reach] [LEVEL_NUMBER...]  (default 1 to 10)
 //
 // The search is A* over short macro steps: for MACRO_UPDATES updates hold one
 // of {left, nothing, right} with the jump key down or up. States are merged
@@ -16,10 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <queue>
+#include <set>
+#include <unordered_set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -59,9 +68,17 @@ struct Node {
   LevelRun run;
   bool left = false, right = false, jump = false;  // physical keys during the step that led here
   std::uint32_t update = 0;  // updates played before this state
+  std::uint32_t presses = 0;  // of the jump key, on the way here
   std::uint64_t key = 0;     // its quantised state
   std::uint32_t parent = 0;
   std::uint8_t action = 0;
+};
+
+// Updates that left the player inside a cell that blocks it, and how many
+// different cells that happened in.
+struct InsideCount {
+  std::size_t updates = 0;
+  std::set<std::pair<std::size_t, std::size_t>> cells;
 };
 
 struct Result {
@@ -71,7 +88,31 @@ struct Result {
   std::size_t states = 0;
   PolarPoint closest;  // the position nearest the goal that the search reached
   std::vector<ReplayEvent> events;
+  InsideCount inside;  // explored updates that ended inside a blocking cell
 };
+
+// True when the update that gave `event` left the player inside a blocking
+// cell. The respawn glide passes through tiles on purpose, but the update that
+// reports a death still shows where the player was when it died. Above the
+// outermost ring there are no tiles.
+bool inside_blocking_cell(const Player& player, PlayerEvent event, const TileSet& tiles,
+                          InsideCount& count) {
+  if (player.respawning && event.kind != PlayerEventKind::Died) return false;
+  const PolarPoint at = player.respawning ? player.respawn_from : player.position;
+  if (at.r >= static_cast<float>(tiles.num_r())) return false;
+  const TileIndices cell = tiles.tile_indices(at.r, at.p);
+  const auto r_idx = static_cast<std::size_t>(cell.r_idx), p_idx = static_cast<std::size_t>(cell.p_idx);
+  if (tiles.get_tile_type(r_idx, p_idx) == TileType::Empty) return false;
+  ++count.updates;
+  count.cells.insert({r_idx, p_idx});
+  return true;
+}
+
+// One update of a search state, with the check above.
+void play_update(LevelRun& run, const KeyMap& keys, const TileSet& tiles, InsideCount& inside) {
+  const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
+  inside_blocking_cell(run.player, event, tiles, inside);
+}
 
 void set_keys(KeyMap& keys, bool left, bool right, bool jump) {
   keys[KEY_LEFT] = left ? KeyState::Held : KeyState::Up;
@@ -163,6 +204,78 @@ std::vector<float> goal_distances(const TileSet& tiles) {
   return dist;
 }
 
+// The player keeps its ring speed through the zoom to the next level and
+// brings it to that level's first update, where it stands on the floor: a
+// level entered at ring speed 0 starts exactly as the search starts, one
+// entered falling starts 0.01 rings higher, and one entered rising hops. So a
+// route counts only if it reaches the goal with the ring speed at 0, landing
+// or running on a floor, and the next level's route holds however it began.
+bool settled_at_goal(const LevelRun& run) {
+  return run.goal_reached && run.player.velocity.v_r == 0.0f && run.player.jump_time == 0.0f;
+}
+
+// Macro actions played from a fresh start, as the search plays them.
+struct Played {
+  bool goal_reached = false;
+  std::uint32_t goal_update = 0;
+  std::uint32_t deaths = 0;
+};
+
+Played play_actions(const TileSet& tiles, const std::vector<std::uint8_t>& actions) {
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+  LevelRun run;
+  bool left = false, right = false, jump = false;
+  std::uint32_t u = 0;
+  auto play = [&]() {
+    run.step(LEVEL_RUN_DT, keys, tiles);
+    age_keys(keys);
+    return run.goal_reached;
+  };
+  for (; u < START_IDLE_UPDATES; ++u) play();
+  for (const std::uint8_t action : actions) {
+    const Action& a = ACTIONS[action];
+    press(keys, left, a.run < 0, KEY_LEFT, nullptr, 0);
+    press(keys, right, a.run > 0, KEY_RIGHT, nullptr, 0);
+    press(keys, jump, a.jump, KEY_SPACE, nullptr, 0);
+    for (std::uint32_t i = 0; i < MACRO_UPDATES; ++i, ++u) {
+      if (play()) return {settled_at_goal(run), u, run.deaths};
+    }
+  }
+  return {false, 0, run.deaths};
+}
+
+// The search keeps the first of equally fast routes it meets, which may hop
+// where walking does as well (and so fly over a checkpoint a player would
+// walk over), and it takes hops that bump a ceiling for the sliver of free
+// motion a contact adds to its update. Each press of the jump key that the
+// route can do without, reaching the goal at most JUMP_SLACK_UPDATES later,
+// is dropped, first to last.
+constexpr std::uint32_t JUMP_SLACK_UPDATES = 4;
+
+Played drop_needless_jumps(const TileSet& tiles, std::vector<std::uint8_t>& actions,
+                           std::uint32_t goal_update) {
+  Played best = play_actions(tiles, actions);
+  if (!best.goal_reached || best.goal_update != goal_update) return best;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (!ACTIONS[actions[i]].jump || (i > 0 && ACTIONS[actions[i - 1]].jump)) continue;
+    std::vector<std::uint8_t> without = actions;
+    for (std::size_t j = i; j < without.size() && ACTIONS[without[j]].jump; ++j) {
+      without[j] = static_cast<std::uint8_t>(without[j] ^ 1);  // the same run, jump key up
+    }
+    const Played tried = play_actions(tiles, without);
+    if (tried.goal_reached && tried.goal_update <= best.goal_update + JUMP_SLACK_UPDATES) {
+      actions = std::move(without);
+      best = tried;
+    }
+  }
+  actions.resize(std::min<std::size_t>(actions.size(),
+                                       (best.goal_update - START_IDLE_UPDATES) / MACRO_UPDATES + 1));
+  return best;
+}
+
 // With `jumping` false the jump key is never pressed: the level must be
 // finished by running (and falling) alone.
 Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool jumping) {
@@ -186,39 +299,46 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   nodes.reserve(1 << 20);
   Node start;
   for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
-    start.run.step(LEVEL_RUN_DT, keys, tiles);
+    play_update(start.run, keys, tiles, result.inside);
     age_keys(keys);
   }
   start.update = START_IDLE_UPDATES;
   start.key = state_key(start, 0);
   nodes.push_back(start);
 
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> checkpoint_ids;
+  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
   auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
     if (!run.checkpoint_set) return 0;
-    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint_r, run.checkpoint_p},
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
                                                   static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
     return it->second;
   };
-  // The fewest updates in which each quantised state has been reached so far.
-  std::unordered_map<std::uint64_t, std::uint32_t> best;
+  // Of two ways to a state in the same time, the one with fewer jumps wins:
+  // the route then jumps only where it must, as a player would, and walks
+  // over the checkpoints on its way instead of hopping past them.
+  auto cost = [](const Node& n) { return (std::uint64_t{n.update} << 32) | n.presses; };
+  // The least cost at which each quantised state has been reached so far.
+  std::unordered_map<std::uint64_t, std::uint64_t> best;
   best.reserve(1 << 22);
-  best.emplace(start.key, start.update);
+  best.emplace(start.key, cost(start));
 
-  // Open list ordered by estimated total updates, then by more updates done,
-  // then by age, so that the order never depends on anything but the level.
+  // Open list ordered by estimated total updates, then by fewer jumps, then by
+  // more updates done, then by age, so that the order never depends on
+  // anything but the level.
   struct Open {
     float f;
+    std::uint32_t presses;
     std::uint32_t g;
     std::uint32_t node;
     bool operator>(const Open& o) const {
       if (f != o.f) return f > o.f;
+      if (presses != o.presses) return presses > o.presses;
       if (g != o.g) return g < o.g;
       return node > o.node;
     }
   };
   std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
-  open.push({weight * estimate(start.run.player), start.update, 0});
+  open.push({weight * estimate(start.run.player), 0, start.update, 0});
 
 
   std::uint32_t goal_node = 0;
@@ -228,7 +348,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   while (!found && !open.empty() && nodes.size() < max_states) {
     const std::uint32_t i = open.top().node;
     open.pop();
-    if (nodes[i].update >= MAX_UPDATES || nodes[i].update > best[nodes[i].key]) continue;
+    if (nodes[i].update >= MAX_UPDATES || cost(nodes[i]) > best[nodes[i].key]) continue;
     for (std::uint8_t a = 0; a < std::size(ACTIONS) && !found; ++a) {
       if (ACTIONS[a].jump && !jumping) continue;
       Node next = nodes[i];
@@ -237,23 +357,27 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
       set_keys(keys, next.left, next.right, next.jump);
       press(keys, next.left, ACTIONS[a].run < 0, KEY_LEFT, nullptr, 0);
       press(keys, next.right, ACTIONS[a].run > 0, KEY_RIGHT, nullptr, 0);
+      if (ACTIONS[a].jump && !next.jump) ++next.presses;
       press(keys, next.jump, ACTIONS[a].jump, KEY_SPACE, nullptr, 0);
+      bool unsettled = false;
       for (std::uint32_t u = 0; u < MACRO_UPDATES; ++u) {
-        next.run.step(LEVEL_RUN_DT, keys, tiles);
+        play_update(next.run, keys, tiles, result.inside);
         age_keys(keys);
         if (next.run.goal_reached) {
-          found = true;
+          found = settled_at_goal(next.run);
+          unsettled = !found;
           goal_update = next.update + u;
           break;
         }
       }
+      if (unsettled) continue;
       next.update += MACRO_UPDATES;
       next.key = state_key(next, checkpoint_id(next.run));
       if (!found) {
-        const auto [it, fresh] = best.try_emplace(next.key, next.update);
+        const auto [it, fresh] = best.try_emplace(next.key, cost(next));
         if (!fresh) {
-          if (it->second <= next.update) continue;
-          it->second = next.update;
+          if (it->second <= cost(next)) continue;
+          it->second = cost(next);
         }
       }
       nodes.push_back(next);
@@ -263,7 +387,8 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
         result.closest = next.run.player.position;
       }
       if (found) goal_node = index;
-      open.push({static_cast<float>(next.update) + weight * estimate(next.run.player), next.update, index});
+      open.push({static_cast<float>(next.update) + weight * estimate(next.run.player), next.presses,
+                 next.update, index});
     }
   }
   result.states = nodes.size();
@@ -272,36 +397,145 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   // The actions from the start to the goal, then the key events they make.
   std::vector<std::uint8_t> actions;
   for (std::uint32_t n = goal_node; n != 0; n = nodes[n].parent) actions.push_back(nodes[n].action);
+  std::reverse(actions.begin(), actions.end());
+  const Played played = drop_needless_jumps(tiles, actions, goal_update);
   bool left = false, right = false, jump = false;
   std::uint32_t u = START_IDLE_UPDATES;
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it, u += MACRO_UPDATES) {
-    const Action& a = ACTIONS[*it];
+  for (const std::uint8_t action : actions) {
+    const Action& a = ACTIONS[action];
     press(keys, left, a.run < 0, KEY_LEFT, &result.events, u);
     press(keys, right, a.run > 0, KEY_RIGHT, &result.events, u);
     press(keys, jump, a.jump, KEY_SPACE, &result.events, u);
+    u += MACRO_UPDATES;
   }
   result.solved = true;
-  result.updates = goal_update + 1;
-  result.deaths = nodes[goal_node].run.deaths;
+  result.updates = played.goal_update + 1;
+  result.deaths = played.deaths;
   return result;
 }
 
-// Plays the replay from a fresh start exactly as the replay test does.
-bool replay_reaches_goal(const TileSet& tiles, const std::vector<ReplayEvent>& events,
+// How the fastest route treats a player, played from a fresh start exactly as
+// the replay test plays it.
+struct RouteFigures {
+  bool reaches_goal = false;  // settled, in the update the search found, not before or after
+  std::uint32_t jumps = 0;      // jumps started
+  std::uint32_t red_passes = 0;  // times the route comes within NEAR_RED_CELLS of red
+  float worst_retry = 0.0f;      // seconds: see below
+  InsideCount inside;
+};
+
+// A player this close to a red cell (in rings and cells, to the cell's edge)
+// can die there by a slip.
+constexpr float NEAR_RED_CELLS = 1.5f;
+
+bool near_red(PolarPoint at, const TileSet& tiles) {
+  const auto num_r = static_cast<std::int64_t>(tiles.num_r());
+  const auto num_p = static_cast<std::int64_t>(tiles.num_p());
+  const auto r0 = static_cast<std::int64_t>(std::floor(at.r));
+  const auto p0 = static_cast<std::int64_t>(std::floor(at.p));
+  constexpr std::int64_t REACH = 2;
+  for (std::int64_t r = r0 - REACH; r <= r0 + REACH; ++r) {
+    if (r < 0 || r >= num_r) continue;
+    for (std::int64_t p = p0 - REACH; p <= p0 + REACH; ++p) {
+      const std::int64_t wrapped = ((p % num_p) + num_p) % num_p;
+      if (tiles.get_tile_type(static_cast<std::size_t>(r), static_cast<std::size_t>(wrapped)) !=
+          TileType::Deadly) {
+        continue;
+      }
+      const float dr = std::max({0.0f, static_cast<float>(r) - at.r, at.r - static_cast<float>(r + 1)});
+      const float dp = std::max({0.0f, static_cast<float>(p) - at.p, at.p - static_cast<float>(p + 1)});
+      if (dr * dr + dp * dp <= NEAR_RED_CELLS * NEAR_RED_CELLS) return true;
+    }
+  }
+  return false;
+}
+
+// The worst retry is the longest stretch of the route, in seconds, from the
+// place a death would send the player back to (the last checkpoint it stood
+// on, or the start) to any update in which it is near red: what a slip there
+// costs a player who plays as well as the route.
+RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& events,
                          std::uint32_t updates) {
+  RouteFigures figures;
   KeyMap keys;
   register_key(keys, KEY_LEFT, KeyState::Up);
   register_key(keys, KEY_RIGHT, KeyState::Up);
   register_key(keys, KEY_SPACE, KeyState::Up);
   LevelRun run;
   ReplayCursor cursor{&events};
+  std::uint32_t back_to = 0;  // the update a death would take the player back to
+  bool was_near = false;
   for (std::uint32_t u = 0; u < updates; ++u) {
     cursor.feed(u, keys);
-    run.step(LEVEL_RUN_DT, keys, tiles);
+    const float jump_time = run.player.jump_time;
+    const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
     age_keys(keys);
-    if (run.goal_reached) return u + 1 == updates;
+    inside_blocking_cell(run.player, event, tiles, figures.inside);
+    if (jump_time == 0.0f && run.player.jump_time > 0.0f) ++figures.jumps;
+    if (event.kind == PlayerEventKind::CheckpointReached || run.player.respawning) back_to = u;
+    const bool near = !run.player.respawning && near_red(run.player.position, tiles);
+    if (near && !was_near) ++figures.red_passes;
+    if (near) figures.worst_retry = std::max(figures.worst_retry, static_cast<float>(u - back_to) / 120.0f);
+    was_near = near;
+    if (run.goal_reached) {
+      figures.reaches_goal = settled_at_goal(run) && u + 1 == updates;
+      return figures;
+    }
   }
-  return false;
+  return figures;
+}
+
+// Every state reachable from the start with the search's steps, each one
+// once, up to `max_states`; a goal ends a branch. Counts the updates that end
+// inside a blocking cell.
+struct ReachFigures {
+  std::size_t states = 0;
+  bool complete = false;  // every reachable state was visited
+  InsideCount inside;
+};
+
+ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
+  ReachFigures figures;
+  KeyMap keys;
+  register_key(keys, KEY_LEFT, KeyState::Up);
+  register_key(keys, KEY_RIGHT, KeyState::Up);
+  register_key(keys, KEY_SPACE, KeyState::Up);
+  Node start;
+  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
+    play_update(start.run, keys, tiles, figures.inside);
+    age_keys(keys);
+  }
+  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
+  auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
+    if (!run.checkpoint_set) return 0;
+    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
+                                                  static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
+    return it->second;
+  };
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(max_states);
+  seen.insert(state_key(start, 0));
+  std::deque<Node> open{start};
+  while (!open.empty() && seen.size() < max_states) {
+    const Node node = std::move(open.front());
+    open.pop_front();
+    for (const Action& action : ACTIONS) {
+      Node next = node;
+      set_keys(keys, next.left, next.right, next.jump);
+      press(keys, next.left, action.run < 0, KEY_LEFT, nullptr, 0);
+      press(keys, next.right, action.run > 0, KEY_RIGHT, nullptr, 0);
+      press(keys, next.jump, action.jump, KEY_SPACE, nullptr, 0);
+      for (std::uint32_t u = 0; u < MACRO_UPDATES && !next.run.goal_reached; ++u) {
+        play_update(next.run, keys, tiles, figures.inside);
+        age_keys(keys);
+      }
+      if (next.run.goal_reached) continue;
+      if (seen.insert(state_key(next, checkpoint_id(next.run))).second) open.push_back(std::move(next));
+    }
+  }
+  figures.states = seen.size();
+  figures.complete = open.empty();
+  return figures;
 }
 
 std::string level_name(int number) {
@@ -316,58 +550,105 @@ void start_sounds() {
   bind_sound(Sound::Jump, "assets/audio/jump.mp3");
 }
 
+constexpr std::size_t REACH_MAX_STATES = 40'000'000;
+
+// Prints, per level, the states reachable from the start and those of their
+// updates that end inside a blocking cell; fails if there is any.
+int report_reach(const std::vector<int>& levels) {
+  int stuck = 0;
+  std::printf("%-8s  %-8s  %10s  %-8s  %s\n", "level", "size", "states", "complete",
+              "updates inside blocking cells (cells)");
+  for (int number : levels) {
+    const std::string name = level_name(number);
+    const TileSet tiles = TileSet::load(name + ".png");
+    const ReachFigures r = reach(tiles, REACH_MAX_STATES);
+    if (r.inside.updates > 0) ++stuck;
+    char size[16];
+    std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
+    std::printf("%-8s  %-8s  %10zu  %-8s  %zu (%zu)\n", name.c_str(), size, r.states,
+                r.complete ? "yes" : "no", r.inside.updates, r.inside.cells.size());
+    std::fflush(stdout);
+  }
+  return stuck == 0 ? 0 : 1;
+}
+
+// Solves every level, writes its replay and prints its figures; fails if a
+// level cannot be finished or the search ever ended an update inside a
+// blocking cell.
+int report_routes(const std::vector<int>& levels) {
+  int failed = 0;
+  std::filesystem::create_directories("tests/replays");
+  std::printf("%-8s  %-8s  %-10s  %8s  %5s  %9s  %11s  %6s  %9s  %-7s  %s\n", "level", "size",
+              "solvable", "time (s)", "jumps", "red passes", "worst retry", "deaths", "states",
+              "no jump", "inside blocking (cells)");
+  for (int number : levels) {
+    const std::string name = level_name(number);
+    const TileSet tiles = TileSet::load(name + ".png");
+    Result r;
+    InsideCount inside;
+    for (const SearchPass& pass : SEARCH_PASSES) {
+      r = solve(tiles, pass.weight, pass.max_states, true);
+      inside.updates += r.inside.updates;
+      inside.cells.insert(r.inside.cells.begin(), r.inside.cells.end());
+      if (r.solved) break;
+    }
+    const Result runs_only = solve(tiles, 1.0f, SEARCH_PASSES[0].max_states, false);
+    inside.updates += runs_only.inside.updates;
+    inside.cells.insert(runs_only.inside.cells.begin(), runs_only.inside.cells.end());
+    if (inside.updates > 0) ++failed;
+    char size[16];
+    std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
+    char inside_text[32];
+    std::snprintf(inside_text, sizeof inside_text, "%zu (%zu)", inside.updates, inside.cells.size());
+    if (!r.solved) {
+      ++failed;
+      std::printf("%-8s  %-8s  %-10s  %8s  %5s  %9s  %11s  %6s  %9zu  %-7s  %s (got nearest the goal at r %.2f, p %.2f)\n",
+                  name.c_str(), size, "no", "-", "-", "-", "-", "-", r.states,
+                  runs_only.solved ? "yes" : "no", inside_text, r.closest.r, r.closest.p);
+      std::fflush(stdout);
+      continue;
+    }
+    const RouteFigures route = trace_route(tiles, r.events, r.updates);
+    if (!route.reaches_goal || route.inside.updates > 0) ++failed;
+    std::printf("%-8s  %-8s  %-10s  %8.3f  %5u  %10u  %11.2f  %6u  %9zu  %-7s  %s\n", name.c_str(), size,
+                route.reaches_goal ? "yes" : "UNVERIFIED", r.updates / 120.0, route.jumps,
+                route.red_passes, route.worst_retry, r.deaths, r.states, runs_only.solved ? "yes" : "no",
+                inside_text);
+    std::fflush(stdout);
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "%s: the goal is reached in update %u (%.3f s) with %u deaths.\n"
+                  "Written by tools/solve_levels. Each line: <update> <down|up> "
+                  "<left|right|space>;\nthe events of update n reach the key map before "
+                  "update n runs. All keys start up.",
+                  name.c_str(), r.updates - 1, r.updates / 120.0, r.deaths);
+    std::ofstream("tests/replays/" + name + ".txt", std::ios::binary) << format_replay(r.events, header);
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> levels;
-  for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
+  bool reach_all = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--reach") {
+      reach_all = true;
+    } else {
+      levels.push_back(std::atoi(argv[i]));
+    }
+  }
   if (levels.empty()) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
-  int unsolved = 0;
   try {
     start_sounds();
-    std::filesystem::create_directories("tests/replays");
-    std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9s  %s\n", "level", "size", "solvable", "time (s)",
-                "deaths", "states", "without jumping");
-    for (int number : levels) {
-      const std::string name = level_name(number);
-      const TileSet tiles = TileSet::load(name + ".png");
-      Result r;
-      for (const SearchPass& pass : SEARCH_PASSES) {
-        r = solve(tiles, pass.weight, pass.max_states, true);
-        if (r.solved) break;
-      }
-      const bool runs_only = solve(tiles, 1.0f, SEARCH_PASSES[0].max_states, false).solved;
-      char size[16];
-      std::snprintf(size, sizeof size, "%zux%zu", tiles.num_r(), tiles.num_p());
-      if (!r.solved) {
-        ++unsolved;
-        std::printf("%-8s  %-8s  %-10s  %9s  %6s  %9zu  %s (got nearest the goal at r %.2f, p %.2f)\n",
-                    name.c_str(), size, "no", "-", "-", r.states, runs_only ? "yes" : "no", r.closest.r,
-                    r.closest.p);
-        std::fflush(stdout);
-        continue;
-      }
-      const bool verified = replay_reaches_goal(tiles, r.events, r.updates);
-      if (!verified) ++unsolved;
-      std::printf("%-8s  %-8s  %-10s  %9.3f  %6u  %9zu  %s\n", name.c_str(), size,
-                  verified ? "yes" : "UNVERIFIED", r.updates / 120.0, r.deaths, r.states,
-                  runs_only ? "yes" : "no");
-      std::fflush(stdout);
-      char header[256];
-      std::snprintf(header, sizeof header,
-                    "%s: the goal is reached in update %u (%.3f s) with %u deaths.\n"
-                    "Written by tools/solve_levels. Each line: <update> <down|up> "
-                    "<left|right|space>;\nthe events of update n reach the key map before "
-                    "update n runs. All keys start up.",
-                    name.c_str(), r.updates - 1, r.updates / 120.0, r.deaths);
-      std::ofstream("tests/replays/" + name + ".txt", std::ios::binary) << format_replay(r.events, header);
-    }
+    const int status = reach_all ? report_reach(levels) : report_routes(levels);
     stop_sound_system();
+    return status;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  return unsolved == 0 ? 0 : 1;
 }

@@ -15,14 +15,12 @@ std::vector<std::string> level_column(const char* LevelTexts::*field) {
 
 }  // namespace
 
-PlayerSettings level_player_settings() { return PlayerSettings{}; }
-
 LevelsPhase::LevelsPhase()
     : level_files(level_column(&LevelTexts::file)),
       captions(level_column(&LevelTexts::caption)),
       tutorials(level_column(&LevelTexts::tutorial)),
       collection(CollectionConfig{level_files, LEVEL_DEPTH_RADII}),
-      player(START_POSITION, level_player_settings()) {}
+      player(START_POSITION, PlayerSettings{}) {}
 
 void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
   reset_fade(fade);
@@ -76,14 +74,7 @@ PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) 
   return nullptr;
 }
 
-void LevelsPhase::respawn() {
-  if (checkpoint_set) {
-    player.respawn_at({static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.r,
-                       static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.p});
-  } else {
-    player.respawn_at(START_POSITION);
-  }
-}
+void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, checkpoint)); }
 
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   const double w = canvas.view_width(), h = canvas.view_height();

@@ -69,20 +69,24 @@ inline constexpr std::array<LevelTexts, LEVEL_COUNT> LEVELS{{
      "TUTORIAL: green zones are cool; they save your position in case you miss a jump"},
     {"level_05.png", "the rings grow narrower.\ni hear the glow humming somewhere below.", ""},
     {"level_06.png", "every drop inward is a little deeper,\nand every way back up is a bit harder.", ""},
-    {"level_07.png", "i have stopped counting all the rings i have left\nbehind me on this way.", ""},
+    {"level_07.png", "i have stopped counting all the rings i have left\nbehind me, going down.", ""},
     {"level_08.png", "it is brighter here, and so warm.\ni think i am very close by now.", ""},
     {"level_09.png", "one ring left to go.\nwhatever is in the middle is waiting now.", ""},
     {"level_10.png", "", ""},
 }};
-
-// The settings the levels play with.
-PlayerSettings level_player_settings();
 
 struct CheckpointCell {
   std::size_t r_idx = 0;
   std::size_t p_idx = 0;
   friend bool operator==(const CheckpointCell&, const CheckpointCell&) = default;
 };
+
+// Where a death sends the player: above the stored checkpoint cell, or the start.
+constexpr PolarPoint respawn_point(bool checkpoint_set, CheckpointCell checkpoint) {
+  if (!checkpoint_set) return START_POSITION;
+  return {static_cast<float>(checkpoint.r_idx) + RESPAWN_OFFSET.r,
+          static_cast<float>(checkpoint.p_idx) + RESPAWN_OFFSET.p};
+}
 
 struct LevelsPhase {
   std::vector<std::string> level_files;

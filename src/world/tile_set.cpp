@@ -10,23 +10,10 @@
 
 #include "core/assets_dir.h"
 #include "core/fatal.h"
+#include "world/level_palette.h"
 #include "world/polar.h"
 
 namespace {
-
-constexpr std::uint8_t OPAQUE = 255;
-
-struct PixelColour {
-  std::uint8_t rgba[4];
-  TileType type;
-};
-
-// The level image palette. Every other colour is not a tile type.
-constexpr PixelColour LEVEL_COLOURS[] = {
-    {{255, 255, 255, OPAQUE}, TileType::Empty}, {{0, 0, 0, OPAQUE}, TileType::Ground},
-    {{255, 0, 0, OPAQUE}, TileType::Deadly},    {{0, 0, 255, OPAQUE}, TileType::Checkpoint},
-    {{0, 255, 0, OPAQUE}, TileType::Goal},
-};
 
 struct AngleRange {
   float start;  // radians
@@ -34,15 +21,14 @@ struct AngleRange {
 };
 
 bool is_white(const std::uint8_t* rgba) {
-  return rgba[0] == 255 && rgba[1] == 255 && rgba[2] == 255 && rgba[3] == OPAQUE;
+  return std::equal(rgba, rgba + 4, level_colour(TileType::Empty).begin());
 }
 
 }  // namespace
 
 bool tile_type_from_pixel(const std::uint8_t rgba[4], TileType& out, std::string& error) {
-  for (const PixelColour& colour : LEVEL_COLOURS) {
-    if (rgba[0] == colour.rgba[0] && rgba[1] == colour.rgba[1] && rgba[2] == colour.rgba[2] &&
-        rgba[3] == colour.rgba[3]) {
+  for (const LevelColour& colour : LEVEL_PALETTE) {
+    if (std::equal(rgba, rgba + 4, colour.rgba.begin())) {
       out = colour.type;
       return true;
     }

@@ -1,6 +1,7 @@
 // The committed level images against their text sources in tools/levels, the
 // rules every level keeps (a floor under the start, a goal, closed innermost
-// and outermost rings), and the text format itself.
+// and outermost rings, narrow checkpoint rows, wide openings between red cells
+// in the inner rings), and the text format itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,12 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "game/levels_phase.h"
 #include "level_text.h"
 #include "world/tile_set.h"
 
 namespace {
 
-constexpr int LEVEL_COUNT = 10;
 constexpr std::size_t START_R_IDX = 20;  // the player enters at (20.0, 0.0)
 constexpr std::size_t START_HEADROOM = 3;  // rings kept clear above the start
 
@@ -46,7 +47,7 @@ LevelText parsed(std::string_view text) {
 }  // namespace
 
 TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText source = read_source(n);
     const Image png = load_png(std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/levels/" +
@@ -70,7 +71,7 @@ TEST(LevelFiles, EveryImageIsExactlyWhatItsSourceGives) {
 }
 
 TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     ASSERT_GT(level.num_r, START_R_IDX + START_HEADROOM);
@@ -92,20 +93,72 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
   }
 }
 
-// A death respawns the player at p_idx + 0.5 of the stored checkpoint cell, an
-// index from 0 to num_p - 1, and the collision resolver stops angular motion
-// only within 99 cells of p = 0: a checkpoint left of the start (a large index)
-// would make the player walk through walls after every respawn there.
-TEST(LevelFiles, CheckpointsLieRightOfTheStartWithinTheWalledRange) {
-  constexpr std::size_t LAST_CHECKPOINT_P = 97;
-  for (int n = 1; n <= LEVEL_COUNT; ++n) {
+// A checkpoint stores the cell the player stands on, and each new cell chimes:
+// a row of them chimes once per cell within a fraction of a second.
+TEST(LevelFiles, CheckpointRowsAreAtMostTwoCellsWide) {
+  constexpr std::size_t WIDEST_ROW = 2;
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     for (std::size_t r = 0; r < level.num_r; ++r) {
-      for (std::size_t p = LAST_CHECKPOINT_P + 1; p < level.num_p; ++p) {
-        EXPECT_NE(level.at(r, p), TileType::Checkpoint) << "cell (" << r << ", " << p << ")";
+      for (std::size_t p = 0; p < level.num_p; ++p) {
+        std::size_t row = 0;
+        while (row <= WIDEST_ROW && level.at(r, (p + row) % level.num_p) == TileType::Checkpoint) ++row;
+        EXPECT_LE(row, WIDEST_ROW) << "from cell (" << r << ", " << p << ")";
       }
     }
+  }
+}
+
+// In the inner rings a cell is a few pixels wide and the character's marker
+// covers several: an opening between two red cells there, along a ring or
+// across rings, is at least three cells wide.
+TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide) {
+  constexpr std::size_t INNER_RINGS = 10;
+  constexpr std::size_t NARROWEST_OPENING = 3;
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
+    SCOPED_TRACE(level_name(n));
+    const LevelText level = read_source(n);
+    const auto red = [&level](std::size_t r, std::size_t p) {
+      return level.at(r, p % level.num_p) == TileType::Deadly;
+    };
+    for (std::size_t r = 0; r < INNER_RINGS; ++r) {
+      for (std::size_t p = 0; p < level.num_p; ++p) {
+        if (!red(r, p)) continue;
+        // Along the ring: the next red cell after a gap.
+        std::size_t gap = 0;
+        while (gap < level.num_p && !red(r, p + 1 + gap)) ++gap;
+        if (gap > 0 && gap < level.num_p) {
+          EXPECT_GE(gap, NARROWEST_OPENING) << "after cell (" << r << ", " << p << ")";
+        }
+        // Across the rings: the next red cell further out, still in the inner rings.
+        std::size_t rise = 0;
+        while (r + 1 + rise < INNER_RINGS && !red(r + 1 + rise, p)) ++rise;
+        if (rise > 0 && r + 1 + rise < INNER_RINGS) {
+          EXPECT_GE(rise, NARROWEST_OPENING) << "above cell (" << r << ", " << p << ")";
+        }
+      }
+    }
+  }
+}
+
+// The captions are ours to word, but each keeps its place on screen: the
+// number of lines and the characters in each line are fixed per level.
+TEST(LevelFiles, CaptionsKeepTheirLineCountsAndLengths) {
+  const std::vector<std::vector<std::size_t>> line_lengths = {
+      {26, 27, 31}, {45, 18}, {42}, {29, 32}, {24, 40}, {37, 38}, {49, 22}, {33, 31}, {20, 41}, {},
+  };
+  for (std::size_t level = 0; level < LEVELS.size(); ++level) {
+    SCOPED_TRACE(LEVELS[level].file);
+    std::vector<std::size_t> lengths;
+    const std::string caption = LEVELS[level].caption;
+    for (std::size_t start = 0; !caption.empty();) {
+      const std::size_t end = caption.find('\n', start);
+      lengths.push_back((end == std::string::npos ? caption.size() : end) - start);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    EXPECT_EQ(lengths, line_lengths[level]) << caption;
   }
 }
 

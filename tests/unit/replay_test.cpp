@@ -151,17 +151,35 @@ TEST(LevelRun, TheCellUnderTheStartDecidesTheFirstUpdate) {
       EXPECT_EQ(run.player.respawn_to, START_POSITION);
     }
     if (c.checkpoint_set) {
-      EXPECT_EQ(run.checkpoint_r, 19u);
-      EXPECT_EQ(run.checkpoint_p, 0u);
+      EXPECT_EQ(run.checkpoint, (CheckpointCell{19, 0}));
     }
   }
 }
 
+// A death glides the player to the levels phase's respawn point: above the
+// middle of the stored checkpoint cell, or the start.
 TEST(LevelRun, DeathsGlideToTheStoredCheckpointOrTheStart) {
-  LevelRun run;
-  EXPECT_EQ(run.respawn_point(), (PolarPoint{20.0f, 0.0f}));
-  run.checkpoint_set = true;
-  run.checkpoint_r = 5;
-  run.checkpoint_p = 12;
-  EXPECT_EQ(run.respawn_point(), (PolarPoint{6.5f, 12.5f}));
+  struct Case {
+    bool checkpoint_set;
+    CheckpointCell checkpoint;
+    PolarPoint glide_to;
+  };
+  const Case cases[] = {
+      {false, {}, {20.0f, 0.0f}},
+      {true, {5, 12}, {6.5f, 12.5f}},
+      {true, {0, 39}, {1.5f, 39.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checkpoint_set ? "with a checkpoint" : "without a checkpoint");
+    TileSet tiles = TileSet::with_size(24, 40);
+    tiles.set_tile_type(19, 0, TileType::Deadly);  // under the start
+    KeyMap keys;
+    LevelRun run;
+    run.checkpoint_set = c.checkpoint_set;
+    run.checkpoint = c.checkpoint;
+    run.step(LEVEL_RUN_DT, keys, tiles);
+    ASSERT_TRUE(run.player.respawning);
+    EXPECT_EQ(run.player.respawn_to, c.glide_to);
+    EXPECT_EQ(run.player.respawn_to, respawn_point(c.checkpoint_set, c.checkpoint));
+  }
 }

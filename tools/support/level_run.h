@@ -16,10 +16,9 @@
 inline constexpr float LEVEL_RUN_DT = 1.0f / 120.0f;
 
 struct LevelRun {
-  Player player{START_POSITION, level_player_settings()};
+  Player player{START_POSITION, PlayerSettings{}};
   bool checkpoint_set = false;
-  std::uint32_t checkpoint_r = 0;  // the stored checkpoint cell
-  std::uint32_t checkpoint_p = 0;
+  CheckpointCell checkpoint;  // the stored checkpoint cell
   std::uint32_t deaths = 0;
   bool goal_reached = false;
 
@@ -27,5 +26,4 @@ struct LevelRun {
   // the player back to the checkpoint (or the start), a goal ends the run.
   // The caller ages the keys afterwards, as the application does.
   PlayerEvent step(float dt, const KeyMap& keys, const TileSet& tile_set);
-  PolarPoint respawn_point() const;
 };

@@ -4,20 +4,21 @@
 #include <cstdint>
 #include <utility>
 
+#include "world/level_palette.h"
+
 namespace {
 
 struct CellSpelling {
   char symbol;
   TileType type;
-  std::array<std::uint8_t, 4> rgba;
 };
 
 constexpr std::array<CellSpelling, 5> CELL_SPELLINGS{{
-    {'.', TileType::Empty, {255, 255, 255, 255}},
-    {'#', TileType::Ground, {0, 0, 0, 255}},
-    {'x', TileType::Deadly, {255, 0, 0, 255}},
-    {'c', TileType::Checkpoint, {0, 0, 255, 255}},
-    {'g', TileType::Goal, {0, 255, 0, 255}},
+    {'.', TileType::Empty},
+    {'#', TileType::Ground},
+    {'x', TileType::Deadly},
+    {'c', TileType::Checkpoint},
+    {'g', TileType::Goal},
 }};
 
 const CellSpelling* spelling_of(char symbol) {
@@ -25,13 +26,6 @@ const CellSpelling* spelling_of(char symbol) {
     if (s.symbol == symbol) return &s;
   }
   return nullptr;
-}
-
-const CellSpelling& spelling_of(TileType type) {
-  for (const CellSpelling& s : CELL_SPELLINGS) {
-    if (s.type == type) return s;
-  }
-  return CELL_SPELLINGS[0];
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ Image level_image(const LevelText& level) {
   image.rgba.resize(level.num_r * level.num_p * 4);
   for (std::size_t y = 0; y < level.num_r; ++y) {
     for (std::size_t x = 0; x < level.num_p; ++x) {
-      const auto& rgba = spelling_of(level.at(level.num_r - 1 - y, x)).rgba;
+      const auto& rgba = level_colour(level.at(level.num_r - 1 - y, x));
       for (std::size_t c = 0; c < 4; ++c) image.rgba[(y * level.num_p + x) * 4 + c] = rgba[c];
     }
   }
