@@ -107,6 +107,18 @@ void BM_FrameTilesRealLevelsDrawTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTilesRealLevelsDrawTiles)->Unit(benchmark::kMicrosecond);
 
+// What the update that ends a zoom adds: finding assets/ and decoding the
+// next level image (level 5 comes in at the end of the first zoom).
+void BM_LoadLevelFive(benchmark::State& state) {
+  if (!first_levels(state)) return;
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    cells = TileSet::load(LEVELS[4].file).tiles.size();
+    benchmark::DoNotOptimize(cells);
+  }
+}
+BENCHMARK(BM_LoadLevelFive)->Unit(benchmark::kMicrosecond);
+
 void BM_MeshLevelOne(benchmark::State& state) {
   auto collection = first_levels(state);
   if (!collection) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "tile_layer_mesh.h"
 
@@ -34,8 +35,12 @@ void LayerMeshCache::prepare(Canvas& canvas, const TileSetCollection& collection
             ? 0
             : arc_segments(layer.num_p(),
                            largest_radius_on_screen(collection, depth, view_width, view_height));
+    // Byte for byte: a few kilobytes a layer, a few thousand instructions a frame.
     const bool same = slot.segments == segments && slot.settings.num_r == layer.num_r() &&
-                      slot.settings.num_p == layer.num_p() && slot.cells == layer.tiles;
+                      slot.settings.num_p == layer.num_p() &&
+                      slot.cells.size() == layer.tiles.size() &&
+                      (layer.tiles.empty() ||
+                       std::memcmp(slot.cells.data(), layer.tiles.data(), layer.tiles.size()) == 0);
     if (same) continue;
     slot.settings = layer.settings;
     slot.cells = layer.tiles;

@@ -39,8 +39,8 @@ LayerMeshData mesh_tile_layer(const TileSet& layer, int segments) {
   // The layer's outer boundary is pushed out so that its chords touch the arc
   // instead of cutting inside it: no sliver opens between it and the inner
   // boundary of the layer around it, whose chords cut inside that same circle.
-  const double segment_angle =
-      2.0 * std::numbers::pi / static_cast<double>(std::max<std::size_t>(width, 1) * samples - width);
+  const auto segments_around = static_cast<double>(std::max<std::size_t>(width, 1) * (samples - 1));
+  const double segment_angle = 2.0 * std::numbers::pi / segments_around;
   const auto push_out = static_cast<float>(1.0 / std::cos(segment_angle / 2.0));
 
   // The ring boundaries at which column p's type changes (0 and rings included).
@@ -51,7 +51,6 @@ LayerMeshData mesh_tile_layer(const TileSet& layer, int segments) {
 
   std::array<std::vector<LayerVertex>, TILE_TYPE_COUNT> parts;
   std::vector<std::size_t> left_rings, right_rings;
-  const std::vector<std::size_t>* chains[2] = {};
   std::vector<std::size_t> ends(2);
   for (std::size_t p = 0; p < width; ++p) {
     const float* c = cosines.data() + p * samples;
@@ -81,10 +80,8 @@ LayerMeshData mesh_tile_layer(const TileSet& layer, int segments) {
         ends = {bottom, top};
         // One strip per segment, zipped up from the bottom between its two sides.
         for (std::size_t i = 0; i + 1 < samples; ++i) {
-          chains[0] = i == 0 ? &left_rings : &ends;
-          chains[1] = i + 2 == samples ? &right_rings : &ends;
-          const std::vector<std::size_t>& a = *chains[0];
-          const std::vector<std::size_t>& b = *chains[1];
+          const std::vector<std::size_t>& a = i == 0 ? left_rings : ends;
+          const std::vector<std::size_t>& b = i + 2 == samples ? right_rings : ends;
           std::size_t j = 0, k = 0;
           // A lone cell's segment comes out as append_triangles writes it.
           while (j + 1 < a.size() || k + 1 < b.size()) {
