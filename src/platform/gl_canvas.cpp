@@ -417,8 +417,11 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   glUniform3f(layer_uniforms_.placement, placement.inner, placement.outer, placement.rings);
   glUniform4f(layer_uniforms_.colour, c.r, c.g, c.b, c.a);
   glBindVertexArray(gl_mesh->vertex_array());
+  const bool opaque = shortcuts_ && colour.a == 1.0f;
+  if (opaque) glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(mesh.part_first(part)),
                static_cast<GLsizei>(count));
+  if (opaque) glEnable(GL_BLEND);
   ++draw_calls_;
   triangles_drawn_ += static_cast<long>(count / 3);
 }

@@ -28,7 +28,10 @@
 //     with this blend they leave every pixel as it was (the screen fade while
 //     no fade runs, the invisible goals);
 //   - shapes are drawn by a second shader that leaves out the lookup in the
-//     white texture, which only ever multiplied the colour by exactly 1.
+//     white texture, which only ever multiplied the colour by exactly 1;
+//   - opaque layer meshes are drawn with blending off: with alpha 1 the blend
+//     gives the source colour exactly, and a software rasteriser then need not
+//     read, decode and blend every pixel under a layer (most of the window).
 // Tests draw with Shortcuts::None to compare against.
 #pragma once
 
