@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "tile_layer_mesh.h"
 
@@ -19,6 +20,19 @@ double largest_radius_on_screen(const TileSetCollection& collection, std::size_t
   const double scale = std::max(view_width, view_height);  // pixels per world unit
   const double corner = std::hypot(view_width / 2.0, view_height / 2.0);
   return std::min(static_cast<double>(world) * scale, corner);
+}
+
+bool beyond_view(const TileSetCollection& collection, std::size_t depth, int segments,
+                 double view_width, double view_height) {
+  constexpr double SPARE = 1.0;  // window pixels
+  const TileSet& layer = collection.slot_at(depth);
+  if (layer.num_p() == 0 || segments <= 0) return false;
+  // The chords come nearest to the centre halfway along the innermost arc.
+  const double half_segment =
+      std::numbers::pi / static_cast<double>(layer.num_p() * static_cast<std::size_t>(segments));
+  const double nearest = std::min(layer.radii.inner, layer.radii.outer) *
+                         std::min(view_width, view_height) * std::cos(half_segment);
+  return nearest > std::hypot(view_width / 2.0, view_height / 2.0) + SPARE;
 }
 
 std::size_t LayerMeshCache::slot_index(const TileSetCollection& collection, std::size_t depth) {

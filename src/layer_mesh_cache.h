@@ -21,6 +21,12 @@
 double largest_radius_on_screen(const TileSetCollection& collection, std::size_t depth,
                                 double view_width, double view_height);
 
+// Whether the layer at `depth`, meshed with `segments` a cell arc, lies wholly
+// beyond the farthest corner of the view, with a pixel to spare (the layer
+// left last, once a zoom is over): drawing it would colour no pixel.
+bool beyond_view(const TileSetCollection& collection, std::size_t depth, int segments,
+                 double view_width, double view_height);
+
 class LayerMeshCache {
  public:
   // Remakes, through `canvas`, the mesh of every slot whose cells or

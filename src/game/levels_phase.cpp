@@ -102,6 +102,10 @@ void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
     for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
       const LayerMesh* mesh = layer_meshes.at(collection, depth);
       if (!mesh || mesh->part_size(part) == 0) continue;
+      if (beyond_view(collection, depth, layer_meshes.segments_at(collection, depth),
+                      canvas.view_width(), canvas.view_height())) {
+        continue;
+      }
       const TileSet& layer = collection.slot_at(depth);
       const LayerPlacement placement{layer.radii.inner, layer.radii.outer,
                                      static_cast<float>(layer.num_r())};

@@ -114,7 +114,7 @@ struct LevelsPhase {
   // Camera: the player's angle straight above the window centre, 1.0 world unit = view width.
   Transform level_transform(const Canvas& canvas) const;
   // The four tile passes, each over depths 0 to 4: one layer mesh draw per
-  // layer that has cells of the pass's type.
+  // layer that has cells of the pass's type, unless it lies beyond the window.
   void draw_tiles(Canvas& canvas, const Transform& camera) const;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "glyph_cache.h"
 #include "phase_driver.h"
@@ -210,6 +211,16 @@ TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOr
   for (std::size_t depth = 1; depth < DEPTH_COUNT; ++depth) {
     EXPECT_EQ(phase().layer_meshes.segments_at(phase().collection, depth), 1) << depth;
   }
+  // Level 1, now at depth 0 (600 to 800 pixels from the centre), is beyond the
+  // window's corners (566 pixels) and is not drawn; levels 2 to 5 are.
+  levels.canvas.reset();
+  phase().render(levels.canvas, nullptr);
+  const LayerMesh* level_one = phase().layer_meshes.at(phase().collection, 0);
+  ASSERT_NE(level_one, nullptr);
+  std::set<const LayerMesh*> drawn;
+  for (const LayerMeshCall* call : levels.canvas.calls_of<LayerMeshCall>()) drawn.insert(call->mesh);
+  EXPECT_EQ(drawn.count(level_one), 0u);
+  EXPECT_EQ(drawn.size(), 4u);
   // A cell changed in place is meshed again.
   phase().collection.slot_at(1).set_tile_type(0, 0, TileType::Deadly);
   phase().render(levels.canvas, nullptr);
