@@ -30,6 +30,9 @@ class CountingCanvas : public Canvas {
   void fill_rect(const Transform&, double, double, double, double, Colour) override {}
   void triangle_list(const Transform&, Colour,
                      const std::function<void(const TriangleSink&)>&) override {}
+  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData&) override { return nullptr; }
+  void layer_mesh(const Transform&, const LayerMesh&, std::size_t, const LayerPlacement&,
+                  Colour) override {}
   void image(const Transform&, const Texture&, double, double) override {}
   void glyph(const Transform&, const GlyphAtlasPage&, int, int, int, int, double x, double,
              Colour) override {

@@ -1,8 +1,9 @@
-// One frame's tile work in the levels phase: draw_tiles for the four drawn
-// types over five level-sized layers, into a sink that only counts vertices;
-// then the same over the real first levels (run from the source directory),
-// by draw_tiles and by the cached meshes the game draws with: while the
-// camera turns (running), while it stands still, and while a zoom runs.
+// The levels' tile work. The reference: draw_tiles for the four drawn types
+// over five level-sized layers, into a sink that only counts vertices, and the
+// same over the real first levels (run from the source directory). The game:
+// meshing one real level once (when it is loaded, or moves to a depth that
+// needs another tessellation), and a frame's check that every layer's mesh is
+// up to date, while a zoom runs.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,7 +11,9 @@
 
 #include "core/fatal.h"
 #include "game/levels_phase.h"
-#include "world/tile_mesh_cache.h"
+#include "recording_canvas.h"
+#include "world/layer_mesh_cache.h"
+#include "world/tile_layer_mesh.h"
 #include "world/tile_set.h"
 #include "world/tile_set_collection.h"
 
@@ -80,7 +83,7 @@ std::unique_ptr<TileSetCollection> first_levels(benchmark::State& state) {
 // The camera of a player at angular coordinate p on the current layer.
 Transform camera_at(const TileSetCollection& collection, float p) {
   const float num_p = static_cast<float>(collection.current().num_p());
-  const float theta = -(p * 6.2831855f / num_p + 1.5707964f);
+  const float theta = -(p * FULL_TURN / num_p + QUARTER_TURN);
   return Transform::identity().translated(400.0, 400.0).scaled(800.0, 800.0).rotated(theta);
 }
 
@@ -104,40 +107,55 @@ void BM_FrameTilesRealLevelsDrawTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTilesRealLevelsDrawTiles)->Unit(benchmark::kMicrosecond);
 
-// mode 0: the camera turns every frame; 1: it stands still; 2: a zoom runs
-// (two updates a frame, restarted when it ends).
-void BM_FrameTilesRealLevelsCached(benchmark::State& state) {
+// What the update that ends a zoom adds: finding assets/ and decoding the
+// next level image (level 5 comes in at the end of the first zoom).
+void BM_LoadLevelFive(benchmark::State& state) {
+  if (!first_levels(state)) return;
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    cells = TileSet::load(LEVELS[4].file).tiles.size();
+    benchmark::DoNotOptimize(cells);
+  }
+}
+BENCHMARK(BM_LoadLevelFive)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshLevelOne(benchmark::State& state) {
   auto collection = first_levels(state);
   if (!collection) return;
-  const auto mode = state.range(0);
-  TileMeshCache cache;
   std::size_t vertices = 0;
-  float p = 0.0f;
-  const TileSetCollection start = *collection;
   for (auto _ : state) {
-    if (mode == 0) p += 0.05f;
-    if (mode == 2) {
-      if (!collection->zooming) {
-        state.PauseTiming();
-        *collection = start;
-        collection->start_zoom();
-        state.ResumeTiming();
-      }
-      collection->update(DT);
-      collection->update(DT);
-    }
-    cache.prepare(*collection, camera_at(*collection, p), 800.0, 800.0);
-    for (TileType type : DRAWN) vertices += cache.pass(type).vertices.size();
+    const LayerMeshData data = mesh_tile_layer(collection->current(), 1);
+    vertices = data.vertices.size();
     benchmark::DoNotOptimize(vertices);
   }
-  state.counters["vertices/frame"] =
-      benchmark::Counter(static_cast<double>(vertices) / static_cast<double>(state.iterations()));
+  state.counters["vertices"] = benchmark::Counter(static_cast<double>(vertices));
 }
-BENCHMARK(BM_FrameTilesRealLevelsCached)
-    ->ArgName("turning0_still1_zoom2")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshLevelOne)->Unit(benchmark::kMicrosecond);
+
+// A frame's look at the five layers during a zoom (two updates a frame,
+// restarted when it ends): every mesh found up to date.
+void BM_LayerMeshesUpToDate(benchmark::State& state) {
+  auto collection = first_levels(state);
+  if (!collection) return;
+  RecordingCanvas canvas;
+  LayerMeshCache cache;
+  const TileSetCollection start = *collection;
+  collection->start_zoom();
+  cache.prepare(canvas, *collection, 800.0, 800.0);
+  for (auto _ : state) {
+    if (!collection->zooming) {
+      state.PauseTiming();
+      *collection = start;
+      collection->start_zoom();
+      state.ResumeTiming();
+    }
+    collection->update(DT);
+    collection->update(DT);
+    cache.prepare(canvas, *collection, 800.0, 800.0);
+    benchmark::DoNotOptimize(cache.at(*collection, 1));
+  }
+  state.counters["meshes made"] = benchmark::Counter(static_cast<double>(cache.meshes_made()));
+}
+BENCHMARK(BM_LayerMeshesUpToDate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,22 +1,48 @@
-// The CPU floor for the title-screen benchmark: the least a program can do to
-// keep an 800x800 OpenGL 3.2 window on screen at 60 frames a second. It asks
-// for the same window and context as the game, then polls events, clears to
-// grey and swaps once per frame, sleeping to an absolute CLOCK_MONOTONIC
-// deadline in between. Escape or the close button ends it. Not part of the game.
-// Usage: floor_loop [FILE]: with FILE, the wall-clock time of the first swap is
-// written there, as bench/first_frame does for the game.
+// The CPU floor for the benchmarks: the least a program can do to keep an
+// 800x800 OpenGL 3.2 window on screen at 60 frames a second. It asks for the
+// same window and context as the game, then polls events, clears to grey and
+// swaps once per frame, sleeping to an absolute CLOCK_MONOTONIC deadline in
+// between. Escape or the close button ends it. Not part of the game.
+// Usage: floor_loop [fill] [FILE]
+// `fill` also draws one flat quad over the whole window every frame, in a
+// colour that changes each frame: the fair floor for a frame in which every
+// pixel changes (the levels while running or zooming). With FILE, the
+// wall-clock time of the first swap is written there, as bench/first_frame
+// does for the game.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace {
 
 constexpr int WINDOW_SIZE = 800;
 constexpr long FRAME_NANOS = 1'000'000'000 / 60;
 constexpr float GREY_LINEAR = 0.0802f;  // sRGB 0.314 in linear light
+constexpr int FILL_COLOURS = 64;        // frames before the fill's colour repeats
+
+// Two triangles over the whole window, from the vertex number alone.
+constexpr const char* FILL_VERTEX_SHADER = R"(#version 150 core
+void main() {
+  vec2 corner = vec2(float(gl_VertexID == 1 || gl_VertexID >= 4), float(gl_VertexID >= 2 && gl_VertexID <= 4));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* FILL_FRAGMENT_SHADER = R"(#version 150 core
+uniform vec4 colour;
+out vec4 out_colour;
+void main() { out_colour = colour; }
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
 
 void add_nanos(timespec& t, long nanos) {
   t.tv_nsec += nanos;
@@ -39,7 +65,9 @@ void note_first_frame(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* first_frame_file = argc > 1 ? argv[1] : nullptr;
+  const bool fill = argc > 1 && std::string(argv[1]) == "fill";
+  const int file_arg = fill ? 2 : 1;
+  const char* first_frame_file = argc > file_arg ? argv[file_arg] : nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "floor_loop: %s\n", SDL_GetError());
     return 1;
@@ -61,10 +89,30 @@ int main(int argc, char** argv) {
   }
   SDL_GL_SetSwapInterval(0);
   glEnable(GL_FRAMEBUFFER_SRGB);
+  GLuint program = 0, vertex_array = 0;
+  GLint colour_uniform = -1;
+  if (fill) {
+    program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, FILL_VERTEX_SHADER));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, FILL_FRAGMENT_SHADER));
+    glBindFragDataLocation(program, 0, "out_colour");
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+      std::fprintf(stderr, "floor_loop: the fill shader did not build\n");
+      return 1;
+    }
+    colour_uniform = glGetUniformLocation(program, "colour");
+    glGenVertexArrays(1, &vertex_array);
+    glBindVertexArray(vertex_array);
+    glUseProgram(program);
+  }
 
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  for (bool running = true, first = true; running; first = false) {
+  long frame = 0;
+  for (bool running = true, first = true; running; first = false, ++frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
       if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
@@ -73,6 +121,11 @@ int main(int argc, char** argv) {
     }
     glClearColor(GREY_LINEAR, GREY_LINEAR, GREY_LINEAR, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (fill) {
+      const float shade = static_cast<float>(frame % FILL_COLOURS) / FILL_COLOURS;
+      glUniform4f(colour_uniform, shade, 0.5f, 1.0f - shade, 1.0f);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
     SDL_GL_SwapWindow(window);
     if (first && first_frame_file != nullptr) note_first_frame(first_frame_file);
     add_nanos(deadline, FRAME_NANOS);

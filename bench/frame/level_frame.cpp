@@ -3,8 +3,8 @@
 // with the camera turning a little each frame, on the real window, GlCanvas
 // and LevelsPhase. Each frame ends with glFinish, so that all of Mesa's work
 // for it is done inside it.
-//   game             LevelsPhase::render: cached meshes, stacked cells cut
-//                    whole, the canvas's shortcuts
+//   game             LevelsPhase::render: each layer's mesh made once in a GL
+//                    buffer, the camera and radii as uniforms
 //   straightforward  draw_tiles for every layer in each pass, every triangle
 //                    sent to GL as made
 //   floor            the clear alone

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "drawing/geometry.h"
 #include "drawing/image.h"
@@ -36,18 +37,58 @@ struct GlyphAtlasPage;  // glyph_cache.h
 // (every three vertices one triangle).
 using TriangleSink = std::function<void(std::span<const Vec2>)>;
 
-// Vertices kept by their owner for more than one frame, drawn as a triangle
-// list. Equal versions mean equal vertices: a new version is taken from
-// next_triangles_version() whenever they change, so a frame record can keep
-// the version instead of a copy. The owner keeps them unchanged until it
-// draws again.
-struct SharedTriangles {
-  std::span<const Vec2> vertices;
-  std::uint64_t version = 0;
+// A layer mesh: the triangles of a ring-shaped layer of cells, made once and
+// kept by the canvas (in a GL buffer for OpenGL), then drawn any number of
+// times with a transform, the layer's two radii and a colour. Its vertices
+// carry only what stays the same while the layer turns and zooms: the ring
+// coordinate and the unit direction of the angle. Where a vertex lands is
+// decided when it is drawn (see LayerPlacement), so a frame sends no vertices.
+struct LayerVertex {
+  float ring = 0.0f;   // ring coordinate r, 0 to the layer's ring count
+  float cos_a = 1.0f;  // direction of the angle
+  float sin_a = 0.0f;
+  friend bool operator==(const LayerVertex&, const LayerVertex&) = default;
 };
 
-// A version no SharedTriangles had before (process-wide, never 0).
-std::uint64_t next_triangles_version();
+// A layer mesh's triangle lists, in parts that are drawn one at a time (the
+// levels draw one part per tile type). Part i holds the vertices from
+// part_ends[i - 1] (0 for the first) up to part_ends[i].
+struct LayerMeshData {
+  std::vector<LayerVertex> vertices;
+  std::vector<std::size_t> part_ends;
+  std::size_t part_count() const { return part_ends.size(); }
+  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends[part - 1]; }
+  std::size_t part_size(std::size_t part) const { return part_ends[part] - part_first(part); }
+};
+
+// Where a layer mesh lies when drawn: ring coordinate r at radius
+// inner + r * (outer - inner) / rings, in world units, and (radius * cos_a,
+// radius * sin_a) mapped by the call's transform.
+struct LayerPlacement {
+  float inner = 0.0f;
+  float outer = 0.0f;
+  float rings = 1.0f;
+  friend bool operator==(const LayerPlacement&, const LayerPlacement&) = default;
+};
+
+// Made by a canvas from LayerMeshData; only that canvas (or a frame record
+// replayed onto it) draws it. Never changes once made.
+class LayerMesh {
+ public:
+  explicit LayerMesh(const LayerMeshData& data);
+  LayerMesh(const LayerMesh&) = delete;
+  LayerMesh& operator=(const LayerMesh&) = delete;
+  virtual ~LayerMesh() = default;
+  // Process-wide, never reused: two meshes with one serial are one mesh.
+  std::uint64_t serial() const { return serial_; }
+  std::size_t part_count() const { return part_ends_.size(); }
+  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends_[part - 1]; }
+  std::size_t part_size(std::size_t part) const { return part_ends_[part] - part_first(part); }
+
+ private:
+  std::uint64_t serial_;
+  std::vector<std::size_t> part_ends_;
+};
 
 class Canvas {
  public:
@@ -67,8 +108,13 @@ class Canvas {
   virtual void triangle_list(const Transform& t, Colour colour,
                              const std::function<void(const TriangleSink&)>& fill) = 0;
 
-  // Same as triangle_list with one batch of `triangles.vertices` (none if empty).
-  virtual void shared_triangles(const Transform& t, Colour colour, const SharedTriangles& triangles);
+  // Makes a layer mesh from `data` (on the GPU for OpenGL). Not for every
+  // frame: a level makes one when a layer's cells or tessellation change.
+  virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
+
+  // One part of a layer mesh in one colour, placed by `placement` and mapped by `t`.
+  virtual void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                          const LayerPlacement& placement, Colour colour) = 0;
 
   // An image at its own pixel size with its top-left corner at (x, y), untinted.
   virtual void image(const Transform& t, const Texture& texture, double x, double y) = 0;

@@ -45,6 +45,7 @@ void FrameRecord::triangle_list(const Transform& t, Colour colour,
   call.kind = Kind::Triangles;
   call.t = t;
   call.colour = colour;
+  call.first_vertex = vertices_.size();
   call.first_batch = batch_sizes_.size();
   fill([&](std::span<const Vec2> batch) {
     vertices_.insert(vertices_.end(), batch.begin(), batch.end());
@@ -54,13 +55,20 @@ void FrameRecord::triangle_list(const Transform& t, Colour colour,
   calls_.push_back(call);
 }
 
-void FrameRecord::shared_triangles(const Transform& t, Colour colour,
-                                   const SharedTriangles& triangles) {
+std::unique_ptr<LayerMesh> FrameRecord::make_layer_mesh(const LayerMeshData& data) {
+  return texture_maker_.make_layer_mesh(data);
+}
+
+void FrameRecord::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                             const LayerPlacement& placement, Colour colour) {
   Call call;
-  call.kind = Kind::Shared;
+  call.kind = Kind::Layer;
   call.t = t;
   call.colour = colour;
-  call.shared = triangles;
+  call.mesh = &mesh;
+  call.mesh_serial = mesh.serial();
+  call.part = part;
+  call.placement = placement;
   calls_.push_back(call);
 }
 
@@ -96,13 +104,6 @@ std::unique_ptr<Texture> FrameRecord::make_texture(const Image& image) {
 }
 
 void FrameRecord::replay(Canvas& target) const {
-  // Where each triangle call's vertices start.
-  std::vector<std::size_t> batch_starts(batch_sizes_.size());
-  std::size_t offset = 0;
-  for (std::size_t i = 0; i < batch_sizes_.size(); ++i) {
-    batch_starts[i] = offset;
-    offset += batch_sizes_[i];
-  }
   for (const Call& call : calls_) {
     switch (call.kind) {
       case Kind::Clear:
@@ -113,13 +114,15 @@ void FrameRecord::replay(Canvas& target) const {
         break;
       case Kind::Triangles:
         target.triangle_list(call.t, call.colour, [&](const TriangleSink& sink) {
+          std::size_t start = call.first_vertex;
           for (std::size_t b = call.first_batch; b < call.first_batch + call.batch_count; ++b) {
-            sink(std::span<const Vec2>(vertices_.data() + batch_starts[b], batch_sizes_[b]));
+            sink(std::span<const Vec2>(vertices_.data() + start, batch_sizes_[b]));
+            start += batch_sizes_[b];
           }
         });
         break;
-      case Kind::Shared:
-        target.shared_triangles(call.t, call.colour, call.shared);
+      case Kind::Layer:
+        target.layer_mesh(call.t, *call.mesh, call.part, call.placement, call.colour);
         break;
       case Kind::Image:
         target.image(call.t, *call.texture, call.x, call.y);

@@ -5,9 +5,8 @@
 // between two blinks, then costs no drawing and no buffer swap.
 // Textures are compared by identity, so the App forgets the frame on screen
 // whenever the phase changes (the only time textures are made or released).
-// Shared triangles are kept by reference and version, not copied: they must
-// stay as they are until the frame is replayed, and two frames with the same
-// version of them are equal.
+// Layer meshes are kept by reference and serial: they must outlive the
+// replay, and a mesh never changes, so the same serial is the same triangles.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +18,9 @@
 
 class FrameRecord : public Canvas {
  public:
-  // `texture_maker` makes the textures asked for while drawing (normally none:
-  // textures are made in a phase's enter).
+  // `texture_maker` makes the textures and layer meshes asked for while
+  // drawing (textures are normally made in a phase's enter; layer meshes when
+  // a level's layers change).
   FrameRecord(Canvas& texture_maker, double view_width, double view_height);
 
   // Forgets the calls: a new frame of the given view size starts empty.
@@ -36,14 +36,16 @@ class FrameRecord : public Canvas {
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
-  void shared_triangles(const Transform& t, Colour colour, const SharedTriangles& triangles) override;
+  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) override;
+  void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                  const LayerPlacement& placement, Colour colour) override;
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
   std::unique_ptr<Texture> make_texture(const Image& image) override;
 
  private:
-  enum class Kind : std::uint8_t { Clear, Rect, Triangles, Shared, Image, Glyph };
+  enum class Kind : std::uint8_t { Clear, Rect, Triangles, Layer, Image, Glyph };
 
   struct Call {
     Kind kind = Kind::Clear;
@@ -54,16 +56,20 @@ class FrameRecord : public Canvas {
     const GlyphAtlasPage* page = nullptr;
     std::uint64_t page_version = 0;             // glyph pages grow: a new version draws anew
     int src_x = 0, src_y = 0, src_w = 0, src_h = 0;
+    std::size_t first_vertex = 0;               // where its batches start in vertices_
     std::size_t first_batch = 0;                // triangle batches in batch_sizes_
     std::size_t batch_count = 0;
-    SharedTriangles shared;                     // by reference; compared by version
+    const LayerMesh* mesh = nullptr;            // by reference; compared by serial
+    std::uint64_t mesh_serial = 0;
+    std::size_t part = 0;
+    LayerPlacement placement;
     friend bool operator==(const Call& a, const Call& b) {
       return a.kind == b.kind && a.t == b.t && a.colour == b.colour && a.x == b.x && a.y == b.y &&
              a.w == b.w && a.h == b.h && a.texture == b.texture && a.page == b.page &&
              a.page_version == b.page_version && a.src_x == b.src_x && a.src_y == b.src_y &&
              a.src_w == b.src_w && a.src_h == b.src_h && a.first_batch == b.first_batch &&
-             a.batch_count == b.batch_count && a.shared.version == b.shared.version &&
-             a.shared.vertices.size() == b.shared.vertices.size();
+             a.batch_count == b.batch_count && a.mesh_serial == b.mesh_serial && a.part == b.part &&
+             a.placement == b.placement;
     }
   };
 

@@ -79,16 +79,29 @@ void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, ch
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   const double w = canvas.view_width(), h = canvas.view_height();
   const float num_p = static_cast<float>(collection.current().num_p());
-  const float theta = -(player.position.p * 6.2831855f / num_p + 1.5707964f);
+  const float theta = -(player.position.p * FULL_TURN / num_p + QUARTER_TURN);
   return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
 }
 
-// What TileSet::draw_tiles would hand over for each pass, layer after layer,
-// from the meshes cached since the layers last changed.
+// What TileSet::draw_tiles draws for each pass, layer after layer, from the
+// meshes made when the layers last changed: the camera and the radii are the
+// draw's arguments, so a turning or zooming frame remakes nothing.
 void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
-  tile_meshes.prepare(collection, camera, canvas.view_width(), canvas.view_height());
+  layer_meshes.prepare(canvas, collection, canvas.view_width(), canvas.view_height());
   for (const TilePass& pass : TILE_PASSES) {
-    canvas.shared_triangles(Transform::identity(), pass.colour, tile_meshes.pass(pass.type));
+    const auto part = static_cast<std::size_t>(pass.type);
+    for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
+      const LayerMesh* mesh = layer_meshes.at(collection, depth);
+      if (!mesh || mesh->part_size(part) == 0) continue;
+      if (beyond_view(collection, depth, layer_meshes.segments_at(collection, depth),
+                      canvas.view_width(), canvas.view_height())) {
+        continue;
+      }
+      const TileSet& layer = collection.slot_at(depth);
+      const LayerPlacement placement{layer.radii.inner, layer.radii.outer,
+                                     static_cast<float>(layer.num_r())};
+      canvas.layer_mesh(camera, *mesh, part, placement, pass.colour);
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 #include "core/keys.h"
 #include "player/player.h"
 #include "player/player_ghosts.h"
-#include "world/tile_mesh_cache.h"
+#include "world/layer_mesh_cache.h"
 #include "world/tile_set_collection.h"
 
 struct Phase;
@@ -26,6 +26,10 @@ inline constexpr std::size_t LEVEL_COUNT = 10;
 inline constexpr PolarPoint START_POSITION{20.0f, 0.0f};  // where every level begins
 inline constexpr PolarPoint RESPAWN_OFFSET{1.5f, 0.5f};  // checkpoint cell to respawn point
 inline constexpr float LEVELS_EXIT_FADE_TIME = 1.0f;  // seconds
+// The camera turns the player's angle, p 2 pi / num_p, a quarter turn further,
+// to straight above the window centre (single precision).
+inline constexpr float FULL_TURN = 2.0f * PI_F;     // radians
+inline constexpr float QUARTER_TURN = PI_F / 2.0f;  // radians
 
 inline constexpr Colour GROUND_COLOUR{0.235f, 0.627f, 0.816f, 1.0f};
 inline constexpr Colour DEADLY_COLOUR{1.0f, 0.251f, 0.251f, 1.0f};
@@ -101,8 +105,8 @@ struct LevelsPhase {
   std::string caption;
   std::string tutorial;
   bool finished = false;  // the tenth level is done and the fade to the end is running
-  // The layers' meshes as last drawn; only render touches it.
-  mutable TileMeshCache tile_meshes;
+  // The layers' meshes, made by the canvas the phase renders on; only render touches it.
+  mutable LayerMeshCache layer_meshes;
 
   // Reads the first four level images.
   LevelsPhase();
@@ -113,7 +117,8 @@ struct LevelsPhase {
 
   // Camera: the player's angle straight above the window centre, 1.0 world unit = view width.
   Transform level_transform(const Canvas& canvas) const;
-  // The four tile passes, each one triangle list over depths 0 to 4.
+  // The four tile passes, each over depths 0 to 4: one layer mesh draw per
+  // layer that has cells of the pass's type, unless it lies beyond the window.
   void draw_tiles(Canvas& canvas, const Transform& camera) const;
 
  private:

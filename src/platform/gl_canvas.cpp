@@ -6,7 +6,6 @@
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
-#include "world/tile.h"
 
 namespace {
 
@@ -40,10 +39,36 @@ out vec4 out_colour;
 void main() { out_colour = frag_colour; }
 )";
 
+// A layer mesh vertex: its ring coordinate and the direction of its angle;
+// the radius, the transform to window pixels and the colour come per draw.
+constexpr const char* LAYER_VERTEX_SHADER = R"(#version 150 core
+in float ring;
+in vec2 direction;
+uniform vec2 view_size;  // window pixels
+uniform vec3 row0;       // transform to window pixels, first row
+uniform vec3 row1;       // second row
+uniform vec3 placement;  // inner radius, outer radius, ring count
+void main() {
+  float radius = placement.x + ring * (placement.y - placement.x) / placement.z;
+  vec3 world = vec3(radius * direction, 1.0);
+  vec2 position = vec2(dot(row0, world), dot(row1, world));
+  gl_Position = vec4(position.x * 2.0 / view_size.x - 1.0, 1.0 - position.y * 2.0 / view_size.y,
+                     0.0, 1.0);
+}
+)";
+
+constexpr const char* LAYER_FRAGMENT_SHADER = R"(#version 150 core
+uniform vec4 colour;
+out vec4 out_colour;
+void main() { out_colour = colour; }
+)";
+
 // Attribute slots, bound before linking.
 constexpr GLuint POSITION_ATTRIBUTE = 0;
 constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
 constexpr GLuint COLOUR_ATTRIBUTE = 2;
+constexpr GLuint RING_ATTRIBUTE = 0;       // layer meshes
+constexpr GLuint DIRECTION_ATTRIBUTE = 1;
 
 constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
 
@@ -58,6 +83,38 @@ class GlTexture : public Texture {
  private:
   GlCanvas& owner_;
   GLuint id_;
+};
+
+// A layer mesh in a GL buffer of its own, with the vertex array that reads it.
+class GlLayerMesh : public LayerMesh {
+ public:
+  GlLayerMesh(GlCanvas& owner, const LayerMeshData& data) : LayerMesh(data), owner_(owner) {
+    glGenVertexArrays(1, &vertex_array_);
+    glGenBuffers(1, &buffer_);
+    glBindVertexArray(vertex_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(LayerVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(LayerVertex));
+    glEnableVertexAttribArray(RING_ATTRIBUTE);
+    glVertexAttribPointer(RING_ATTRIBUTE, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(LayerVertex, ring)));
+    glEnableVertexAttribArray(DIRECTION_ATTRIBUTE);
+    glVertexAttribPointer(DIRECTION_ATTRIBUTE, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(LayerVertex, cos_a)));
+  }
+  ~GlLayerMesh() override {
+    glDeleteBuffers(1, &buffer_);
+    glDeleteVertexArrays(1, &vertex_array_);
+  }
+  const GlCanvas& owner() const { return owner_; }
+  GLuint vertex_array() const { return vertex_array_; }
+
+ private:
+  GlCanvas& owner_;
+  GLuint vertex_array_ = 0;
+  GLuint buffer_ = 0;
 };
 
 // The standard sRGB decoding curve, one component.
@@ -82,8 +139,8 @@ GLuint compile_shader(GLenum kind, const char* source) {
   return shader;
 }
 
-GLuint build_program(const char* fragment_source) {
-  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, VERTEX_SHADER);
+GLuint build_program(const char* vertex_source, const char* fragment_source) {
+  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_source);
   const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_source);
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
@@ -91,6 +148,8 @@ GLuint build_program(const char* fragment_source) {
   glBindAttribLocation(program, POSITION_ATTRIBUTE, "position");
   glBindAttribLocation(program, TEX_COORD_ATTRIBUTE, "tex_coord");
   glBindAttribLocation(program, COLOUR_ATTRIBUTE, "colour");
+  glBindAttribLocation(program, RING_ATTRIBUTE, "ring");
+  glBindAttribLocation(program, DIRECTION_ATTRIBUTE, "direction");
   glBindFragDataLocation(program, 0, "out_colour");
   glLinkProgram(program);
   glDeleteShader(vertex);  // flagged; freed with the program
@@ -154,10 +213,16 @@ GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
   if (shortcuts_) {
-    flat_program_ = build_program(FLAT_FRAGMENT_SHADER);
+    flat_program_ = build_program(VERTEX_SHADER, FLAT_FRAGMENT_SHADER);
     flat_view_size_uniform_ = glGetUniformLocation(flat_program_, "view_size");
   }
-  program_ = build_program(FRAGMENT_SHADER);
+  program_ = build_program(VERTEX_SHADER, FRAGMENT_SHADER);
+  layer_program_ = build_program(LAYER_VERTEX_SHADER, LAYER_FRAGMENT_SHADER);
+  layer_uniforms_ = {glGetUniformLocation(layer_program_, "view_size"),
+                     glGetUniformLocation(layer_program_, "row0"),
+                     glGetUniformLocation(layer_program_, "row1"),
+                     glGetUniformLocation(layer_program_, "placement"),
+                     glGetUniformLocation(layer_program_, "colour")};
   view_size_uniform_ = glGetUniformLocation(program_, "view_size");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "tex"), 0);
@@ -194,6 +259,7 @@ GlCanvas::~GlCanvas() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
   glDeleteProgram(program_);
+  glDeleteProgram(layer_program_);
   if (flat_program_ != 0) glDeleteProgram(flat_program_);
 }
 
@@ -201,12 +267,7 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
                            double view_height) {
   view_width_ = view_width;
   view_height_ = view_height;
-  draw_width_ = draw_width;
-  draw_height_ = draw_height;
-  pixels_per_unit_x_ = static_cast<double>(draw_width) / view_width;
-  pixels_per_unit_y_ = static_cast<double>(draw_height) / view_height;
   draw_calls_ = 0;
-  triangles_skipped_ = 0;
   triangles_drawn_ = 0;
   vertices_.clear();
   batch_texture_ = white_texture_;
@@ -233,6 +294,9 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
     glUniform2f(flat_view_size_uniform_, static_cast<float>(view_width),
                 static_cast<float>(view_height));
   }
+  glUseProgram(layer_program_);
+  glUniform2f(layer_uniforms_.view_size, static_cast<float>(view_width),
+              static_cast<float>(view_height));
   glUseProgram(program_);
   glUniform2f(view_size_uniform_, static_cast<float>(view_width), static_cast<float>(view_height));
   glBindVertexArray(vertex_array_);
@@ -243,7 +307,6 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
 void GlCanvas::end_frame() {
   flush();
   draw_calls_last_frame_ = draw_calls_;
-  triangles_skipped_last_frame_ = triangles_skipped_;
   triangles_drawn_last_frame_ = triangles_drawn_;
 }
 
@@ -255,6 +318,8 @@ Colour GlCanvas::encode(Colour c) const {
 void GlCanvas::flush() {
   if (vertices_.empty()) return;
   glUseProgram(flat_program_ != 0 && batch_texture_ == white_texture_ ? flat_program_ : program_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glBindTexture(GL_TEXTURE_2D, batch_texture_);
   // A fresh store every time: the driver can hand out new memory instead of
   // waiting for the previous draw to finish reading the old one.
@@ -262,6 +327,7 @@ void GlCanvas::flush() {
                vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   ++draw_calls_;
+  triangles_drawn_ += static_cast<long>(vertices_.size() / 3);
   vertices_.clear();
 }
 
@@ -317,100 +383,46 @@ void GlCanvas::triangle_list(const Transform& t, Colour colour,
 void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
   // Whole triangles only; a stray vertex or two at the end is dropped.
   const std::size_t count = batch.size() - batch.size() % 3;
-  const bool identity = t == Transform::identity();  // the levels' tiles come ready-mapped
-  // A run of triangles at a time: when no pixel centre lies near the bounds of
-  // the whole run (a tile of an inner level, often), none of them is sent.
-  constexpr std::size_t RUN = VERTICES_PER_TILE;
-  Vertex run[RUN];
-  for (std::size_t first = 0; first < count; first += RUN) {
-    const std::size_t size = std::min(RUN, count - first);
-    float min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
-    for (std::size_t i = 0; i < size; ++i) {
-      float x = batch[first + i].x, y = batch[first + i].y;
-      if (!identity) {
-        double mapped_x, mapped_y;
-        t.apply(x, y, mapped_x, mapped_y);
-        x = static_cast<float>(mapped_x);
-        y = static_cast<float>(mapped_y);
-      }
-      run[i] = {x, y, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
-      min_x = std::min(min_x, x);
-      max_x = std::max(max_x, x);
-      min_y = std::min(min_y, y);
-      max_y = std::max(max_y, y);
-    }
-    if (shortcuts_ && !may_cover_a_pixel(min_x, max_x, min_y, max_y)) {
-      triangles_skipped_ += static_cast<long>(size / 3);
-      continue;
-    }
-    for (std::size_t i = 0; i < size; i += 3) {
-      if (shortcuts_ && !may_cover_a_pixel(run + i)) {
-        ++triangles_skipped_;
-        continue;
-      }
-      if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
-      vertices_.insert(vertices_.end(), run + i, run + i + 3);
-      ++triangles_drawn_;
+  for (std::size_t first = 0; first < count; first += 3) {
+    if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
+    for (std::size_t i = first; i < first + 3; ++i) {
+      const Vec2 p = t.apply(batch[i]);
+      vertices_.push_back({p.x, p.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
     }
   }
 }
 
-bool GlCanvas::may_cover_a_pixel(float min_x, float max_x, float min_y, float max_y) const {
-  const double left = min_x * pixels_per_unit_x_ - SAMPLE_MARGIN - 0.5;
-  const double right = max_x * pixels_per_unit_x_ + SAMPLE_MARGIN - 0.5;
-  const double top = min_y * pixels_per_unit_y_ - SAMPLE_MARGIN - 0.5;
-  const double bottom = max_y * pixels_per_unit_y_ + SAMPLE_MARGIN - 0.5;
-  // A whole pixel index between the bounds, inside the framebuffer (NaN fails).
-  return std::max(std::ceil(left), 0.0) <= std::min(std::floor(right), draw_width_ - 1.0) &&
-         std::max(std::ceil(top), 0.0) <= std::min(std::floor(bottom), draw_height_ - 1.0);
+std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) {
+  flush();  // the batch's vertex array stays as it was; flush() binds it again anyway
+  return std::make_unique<GlLayerMesh>(*this, data);
 }
 
-// Pixel centres sit at half-integer framebuffer coordinates; with y measured
-// downwards they still do (the framebuffer is a whole number of pixels high).
-bool GlCanvas::may_cover_a_pixel(const Vertex* corners) const {
-  const double px[3] = {corners[0].x * pixels_per_unit_x_, corners[1].x * pixels_per_unit_x_,
-                        corners[2].x * pixels_per_unit_x_};
-  const double py[3] = {corners[0].y * pixels_per_unit_y_, corners[1].y * pixels_per_unit_y_,
-                        corners[2].y * pixels_per_unit_y_};
-  const double min_x = std::min(std::min(px[0], px[1]), px[2]) - SAMPLE_MARGIN;
-  const double max_x = std::max(std::max(px[0], px[1]), px[2]) + SAMPLE_MARGIN;
-  const double min_y = std::min(std::min(py[0], py[1]), py[2]) - SAMPLE_MARGIN;
-  const double max_y = std::max(std::max(py[0], py[1]), py[2]) + SAMPLE_MARGIN;
-  // Larger triangles that reach into the framebuffer nearly always cover a
-  // centre: not worth looking closer.
-  constexpr double BIG = 2.0;  // pixels a side
-  if (max_x - min_x > BIG && max_y - min_y > BIG) {
-    return max_x > 0.5 && min_x < draw_width_ - 0.5 && max_y > 0.5 && min_y < draw_height_ - 0.5;
+void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                          const LayerPlacement& placement, Colour colour) {
+  const auto* gl_mesh = dynamic_cast<const GlLayerMesh*>(&mesh);
+  if (!gl_mesh || &gl_mesh->owner() != this) {
+    fatal("A layer mesh was drawn that this OpenGL canvas did not make");
   }
-  // Pixel columns and rows whose centres fall inside the widened bounds.
-  const double first_i = std::max(std::ceil(min_x - 0.5), 0.0);
-  const double last_i = std::min(std::floor(max_x - 0.5), static_cast<double>(draw_width_ - 1));
-  const double first_j = std::max(std::ceil(min_y - 0.5), 0.0);
-  const double last_j = std::min(std::floor(max_y - 0.5), static_cast<double>(draw_height_ - 1));
-  if (!(first_i <= last_i && first_j <= last_j)) return false;  // NaN too
-  constexpr double MAX_CANDIDATES = 4.0;
-  if ((last_i - first_i + 1.0) * (last_j - first_j + 1.0) > MAX_CANDIDATES) return true;
-  // Signed doubled area: its sign says which side of each edge is inside.
-  const double area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
-  for (double i = first_i; i <= last_i; i += 1.0) {
-    for (double j = first_j; j <= last_j; j += 1.0) {
-      const double cx = i + 0.5, cy = j + 0.5;
-      bool inside = area != 0.0;
-      for (int e = 0; e < 3; ++e) {
-        const int f = (e + 1) % 3;
-        const double dx = px[f] - px[e], dy = py[f] - py[e];
-        const double ex = cx - px[e], ey = cy - py[e];
-        if ((dx * ey - dy * ex) * area < 0.0) inside = false;
-        // Distance from the centre to this edge, as a segment.
-        const double length2 = dx * dx + dy * dy;
-        const double u = length2 > 0.0 ? std::clamp((ex * dx + ey * dy) / length2, 0.0, 1.0) : 0.0;
-        const double nx = ex - u * dx, ny = ey - u * dy;
-        if (nx * nx + ny * ny <= SAMPLE_MARGIN * SAMPLE_MARGIN) return true;
-      }
-      if (inside) return true;
-    }
-  }
-  return false;
+  if (part >= mesh.part_count()) fatal("A layer mesh was drawn with a part it does not have");
+  const std::size_t count = mesh.part_size(part);
+  if (count == 0 || (shortcuts_ && colour.a == 0.0f)) return;
+  flush();  // what was drawn before lies under it
+  const Colour c = encode(colour);
+  glUseProgram(layer_program_);
+  glUniform3f(layer_uniforms_.row0, static_cast<float>(t.m00), static_cast<float>(t.m01),
+              static_cast<float>(t.m02));
+  glUniform3f(layer_uniforms_.row1, static_cast<float>(t.m10), static_cast<float>(t.m11),
+              static_cast<float>(t.m12));
+  glUniform3f(layer_uniforms_.placement, placement.inner, placement.outer, placement.rings);
+  glUniform4f(layer_uniforms_.colour, c.r, c.g, c.b, c.a);
+  glBindVertexArray(gl_mesh->vertex_array());
+  const bool opaque = shortcuts_ && colour.a == 1.0f;
+  if (opaque) glDisable(GL_BLEND);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(mesh.part_first(part)),
+               static_cast<GLsizei>(count));
+  if (opaque) glEnable(GL_BLEND);
+  ++draw_calls_;
+  triangles_drawn_ += static_cast<long>(count / 3);
 }
 
 void GlCanvas::image(const Transform& t, const Texture& texture, double x, double y) {

@@ -16,17 +16,22 @@
 // light); on a linear framebuffer colours and images go through unconverted.
 // Blending uses straight (not premultiplied) alpha throughout.
 //
+// Layer meshes (canvas.h) live in GL buffers of their own, one vertex array
+// each, made once; drawing one is a single draw call through the layer shader,
+// which places every vertex from the draw's uniforms: the layer's radii, the
+// transform and the colour. No vertex of a layer passes through the CPU in a
+// frame.
+//
 // Shortcuts that leave every pixel as it would be (with a software rasteriser
 // every triangle and every fragment costs CPU):
-//   - triangles of a triangle list that cannot cover the centre of any pixel
-//     of the framebuffer (off screen, or slivers between pixel centres, as the
-//     inner levels are full of) are not sent to GL. A triangle is kept when a
-//     pixel centre lies within SAMPLE_MARGIN of it, far more than the
-//     rasteriser's snapping of vertices to its sub-pixel grid moves it;
-//   - shapes, triangles and glyphs of alpha 0 are not drawn: with this blend
-//     they leave every pixel as it was (the screen fade while no fade runs);
+//   - shapes, triangles, layer meshes and glyphs of alpha 0 are not drawn:
+//     with this blend they leave every pixel as it was (the screen fade while
+//     no fade runs, the invisible goals);
 //   - shapes are drawn by a second shader that leaves out the lookup in the
-//     white texture, which only ever multiplied the colour by exactly 1.
+//     white texture, which only ever multiplied the colour by exactly 1;
+//   - opaque layer meshes are drawn with blending off: with alpha 1 the blend
+//     gives the source colour exactly, and a software rasteriser then need not
+//     read, decode and blend every pixel under a layer (most of the window).
 // Tests draw with Shortcuts::None to compare against.
 #pragma once
 
@@ -53,8 +58,6 @@ class GlCanvas : public Canvas {
   // Vertices buffered before a draw call is forced; a multiple of 3 and of 6,
   // so triangles and quads never straddle a flush. 32 bytes each: 384 KiB.
   static constexpr std::size_t VERTEX_CAPACITY = 12288;
-  // Framebuffer pixels: how near a pixel centre must be to a triangle for it to be kept.
-  static constexpr double SAMPLE_MARGIN = 1.0 / 64.0;
 
   // Fatal if the shaders cannot be built (no usable GL 3.2 context).
   explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe,
@@ -69,8 +72,7 @@ class GlCanvas : public Canvas {
   // Draws whatever is still buffered.
   void end_frame();
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
-  // Triangles of triangle lists left out in the last frame, and sent.
-  long triangles_skipped_last_frame() const { return triangles_skipped_last_frame_; }
+  // Triangles of triangle lists and layer meshes sent in the last frame.
   long triangles_drawn_last_frame() const { return triangles_drawn_last_frame_; }
   bool srgb_framebuffer() const { return srgb_; }
 
@@ -80,6 +82,9 @@ class GlCanvas : public Canvas {
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
+  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) override;
+  void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                  const LayerPlacement& placement, Colour colour) override;
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
@@ -111,10 +116,6 @@ class GlCanvas : public Canvas {
                  float u1, float v1, const Colour& encoded);
   // Pushes whole triangles of `batch` mapped by t, flushing whenever the buffer fills.
   void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
-  // Whether a triangle at these window positions may cover a pixel centre.
-  bool may_cover_a_pixel(const Vertex* corners) const;
-  // Whether any pixel centre lies within SAMPLE_MARGIN of these bounds (window pixels).
-  bool may_cover_a_pixel(float min_x, float max_x, float min_y, float max_y) const;
   void flush();
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
 
@@ -124,6 +125,14 @@ class GlCanvas : public Canvas {
   GLint view_size_uniform_ = -1;
   GLuint flat_program_ = 0;     // colour alone, for shapes (Shortcuts::All)
   GLint flat_view_size_uniform_ = -1;
+  GLuint layer_program_ = 0;    // layer meshes: vertices placed from uniforms
+  struct LayerUniforms {
+    GLint view_size = -1;  // window pixels
+    GLint row0 = -1;       // the transform's first row (m00, m01, m02)
+    GLint row1 = -1;       // and its second
+    GLint placement = -1;  // inner radius, outer radius, ring count
+    GLint colour = -1;     // as the framebuffer wants it
+  } layer_uniforms_;
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint white_texture_ = 0;    // 1x1 opaque white, for untextured shapes
@@ -134,13 +143,7 @@ class GlCanvas : public Canvas {
   double view_width_ = 800.0;
   double view_height_ = 800.0;
   bool shortcuts_ = true;  // Shortcuts::All
-  int draw_width_ = 800;   // framebuffer pixels
-  int draw_height_ = 800;
-  double pixels_per_unit_x_ = 1.0;  // framebuffer pixels per window pixel
-  double pixels_per_unit_y_ = 1.0;
-  long triangles_skipped_ = 0;
   long triangles_drawn_ = 0;
-  long triangles_skipped_last_frame_ = 0;
   long triangles_drawn_last_frame_ = 0;
   int draw_calls_ = 0;
   int draw_calls_last_frame_ = 0;

@@ -23,7 +23,16 @@ enum class TileType : std::uint8_t {
 inline constexpr int SEGMENTS_PER_TILE = 9;
 inline constexpr int VERTICES_PER_TILE = SEGMENTS_PER_TILE * 6;  // two triangles a segment
 inline constexpr float PI_F = 3.1415927f;
-inline constexpr float ONE_NINTH = 0.11111111f;  // 1 / SEGMENTS_PER_TILE, as the mesh has always used it
+// 1 / SEGMENTS_PER_TILE in single precision (0.11111111, as the mesh has always used it).
+inline constexpr float ONE_NINTH = 1.0f / static_cast<float>(SEGMENTS_PER_TILE);
+static_assert(SEGMENTS_PER_TILE == 9 && ONE_NINTH == 0.11111111f);
+
+// The angle of the edge between angular cells p - 1 and p of a layer `num_p`
+// cells wide, in radians: (p / num_p) 2 pi in single precision, in the order
+// the tile set's drawing has always taken it. Edge num_p is (nearly) 2 pi.
+inline float cell_edge_angle(std::size_t p, std::size_t num_p) {
+  return static_cast<float>(p) / static_cast<float>(num_p) * PI_F * 2.0f;
+}
 
 struct Tile {
   float inner_radius = 0.0f;  // radius at ring coordinate r_idx

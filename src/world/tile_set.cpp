@@ -110,12 +110,10 @@ float TileSet::angle_at(float p) const { return p * (2.0f * PI_F) / static_cast<
 void TileSet::draw_tiles(TileType type, const Transform& t, const TriangleSink& sink) const {
   const std::size_t rings = num_r();
   const std::size_t cells = num_p();
-  const float cells_f = static_cast<float>(cells);
 
   std::vector<AngleRange> angles(cells);
   for (std::size_t p = 0; p < cells; ++p) {
-    angles[p] = {static_cast<float>(p) / cells_f * PI_F * 2.0f,
-                 static_cast<float>(p + 1) / cells_f * PI_F * 2.0f};
+    angles[p] = {cell_edge_angle(p, cells), cell_edge_angle(p + 1, cells)};
   }
 
   // Every non-empty cell, ring by ring, then by angle. Sized exactly up front:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -160,38 +161,69 @@ TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
   EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
 }
 
-TEST_F(GlCanvasTest, TrianglesThatCoverNoPixelCentreAreNotSent) {
-  struct Case {
-    const char* what;
-    std::vector<Vec2> triangle;  // window pixels; centres at x.5
-    bool sent;
-  };
-  const std::vector<Case> cases = {
-      {"covers a centre", {{10.2f, 10.2f}, {11.0f, 10.2f}, {10.2f, 11.0f}}, true},
-      {"between centres", {{10.6f, 10.6f}, {11.4f, 10.6f}, {10.6f, 11.4f}}, false},
-      {"a centre on its edge", {{10.5f, 9.0f}, {10.5f, 12.0f}, {9.0f, 12.0f}}, true},
-      {"a hair beside a centre", {{10.505f, 9.0f}, {10.505f, 12.0f}, {11.0f, 12.0f}}, true},
-      {"a twentieth beside a centre", {{10.55f, 9.0f}, {10.55f, 12.0f}, {11.0f, 12.0f}}, false},
-      {"sliver between columns", {{10.55f, 9.0f}, {10.6f, 9.0f}, {10.6f, 30.0f}}, false},
-      {"off the window", {{-5.0f, 10.0f}, {-1.0f, 10.0f}, {-1.0f, 50.0f}}, false},
-      {"covers the whole window", {{-100.0f, -100.0f}, {2000.0f, -100.0f}, {-100.0f, 2000.0f}}, true},
-      {"no area on a centre", {{10.5f, 10.5f}, {10.5f, 10.5f}, {10.5f, 10.5f}}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    begin();
-    canvas->triangle_list(Transform{}, MARKER_BLUE, [&](const TriangleSink& sink) { sink(c.triangle); });
-    canvas->end_frame();
-    EXPECT_EQ(canvas->triangles_drawn_last_frame(), c.sent ? 1 : 0);
-    EXPECT_EQ(canvas->triangles_skipped_last_frame(), c.sent ? 0 : 1);
+// A quarter ring, rings 0 to 2 in two parts (ring 0 to 1, ring 1 to 2), nine
+// segments along the angle.
+LayerMeshData quarter_ring() {
+  LayerMeshData data;
+  constexpr int SEGMENTS = 9;
+  for (float in : {0.0f, 1.0f}) {
+    for (int i = 1; i <= SEGMENTS; ++i) {
+      const float a0 = static_cast<float>(i - 1) * 1.5707964f / SEGMENTS;
+      const float a1 = static_cast<float>(i) * 1.5707964f / SEGMENTS;
+      const LayerVertex corners[4] = {{in, std::cos(a0), std::sin(a0)},
+                                      {in, std::cos(a1), std::sin(a1)},
+                                      {in + 1.0f, std::cos(a1), std::sin(a1)},
+                                      {in + 1.0f, std::cos(a0), std::sin(a0)}};
+      for (int k : {0, 1, 2, 2, 3, 0}) data.vertices.push_back(corners[k]);
+    }
+    data.part_ends.push_back(data.vertices.size());
   }
+  return data;
 }
 
-// Leaving out alpha-0 shapes and the texture lookup of shapes changes no pixel:
-// the same scene with and without the shortcuts, over every level of each
-// channel, with shapes of several alphas and a fully transparent overlay.
+// The world's y up, one world unit 800 pixels, the centre in the middle.
+const Transform WORLD_TO_WINDOW = Transform{}.translated(400, 400).scaled(800, -800);
+
+TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
+  const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
+  ASSERT_EQ(mesh->part_count(), 2u);
+  begin();
+  canvas->clear(CLEAR_GREY);
+  // Ring 0 to 2 from radius 0.1 to 0.4: part 0 covers 80 to 200 pixels from the centre.
+  canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 0, {0.1f, 0.4f, 2.0f}, MARKER_BLUE);
+  canvas->end_frame();
+  const auto at = [](double radius, double degrees) {
+    const double a = degrees * 3.14159265358979 / 180.0;
+    return pixel(static_cast<int>(400.0 + radius * std::cos(a)),
+                 static_cast<int>(400.0 - radius * std::sin(a)));
+  };
+  EXPECT_EQ(at(140, 45), (Rgb{60, 160, 208}));
+  EXPECT_EQ(at(140, 5), (Rgb{60, 160, 208}));
+  EXPECT_EQ(at(140, 85), (Rgb{60, 160, 208}));
+  EXPECT_EQ(at(60, 45), (Rgb{80, 80, 80}));    // inside the inner radius
+  EXPECT_EQ(at(260, 45), (Rgb{80, 80, 80}));   // part 1's ring, not drawn
+  EXPECT_EQ(at(140, 135), (Rgb{80, 80, 80}));  // another quarter
+  EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
+  EXPECT_EQ(canvas->triangles_drawn_last_frame(), 18);
+
+  // The same mesh zoomed out and turned a quarter: only uniforms change.
+  begin();
+  canvas->clear(CLEAR_GREY);
+  canvas->layer_mesh(WORLD_TO_WINDOW.rotated(1.5707964), *mesh, 1, {0.0f, 0.5f, 2.0f},
+                     MARKER_BLUE);
+  canvas->end_frame();
+  EXPECT_EQ(at(300, 135), (Rgb{60, 160, 208}));
+  EXPECT_EQ(at(300, 45), (Rgb{80, 80, 80}));
+  EXPECT_EQ(at(150, 135), (Rgb{80, 80, 80}));
+}
+
+// Leaving out alpha-0 shapes and layer meshes and the texture lookup of shapes
+// changes no pixel: the same scene with and without the shortcuts, over every
+// level of each channel, with shapes of several alphas and a fully
+// transparent overlay.
 TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
   const auto scene = [](GlCanvas& target) {
+    const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(quarter_ring());
     target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
     target.clear(CLEAR_GREY);
     for (int v = 0; v < 256; ++v) {
@@ -211,6 +243,8 @@ TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
                                                     {0, y}, {800, y + 40}, {0, y + 40}};
                              sink(strip);
                            });
+      target.layer_mesh(WORLD_TO_WINDOW.translated(0.1 * i - 0.25, 0.0), *mesh, i % 2,
+                        {0.1f, 0.5f, 2.0f}, Colour{0.224f, 0.902f, 0.224f, alphas[i]});
     }
     target.fill_rect(Transform{}, 0, 0, 800, 800, Colour{0.314f, 0.314f, 0.314f, 0.0f});
     target.end_frame();
@@ -258,7 +292,6 @@ TEST_F(GlCanvasTest, MoreVerticesThanTheBufferHoldsStillDrawEveryTriangle) {
   });
   canvas->end_frame();
   EXPECT_EQ(canvas->draw_calls_last_frame(), 2);
-  EXPECT_EQ(canvas->triangles_skipped_last_frame(), 0);
   EXPECT_EQ(pixel(400, 10), (Rgb{60, 160, 208}));
   EXPECT_EQ(pixel(400, 795), (Rgb{60, 160, 208}));
 }
@@ -297,9 +330,13 @@ TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
   ASSERT_NE(glyphs, nullptr);
   Image image{1, 1, {255, 0, 0, 255}};
   auto texture = canvas->make_texture(image);
+  const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
   const auto frame = [&] {
     begin();
     canvas->clear(CLEAR_GREY);
+    for (std::size_t part : {0, 1}) {
+      canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, part, {0.1f, 0.4f, 2.0f}, MARKER_BLUE);
+    }
     for (int pass = 0; pass < 20; ++pass) {
       canvas->triangle_list(Transform{}.translated(400, 400), MARKER_BLUE, [](const TriangleSink& sink) {
         static const std::vector<Vec2> ring(1023, Vec2{1, 1});

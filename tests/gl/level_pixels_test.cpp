@@ -1,14 +1,19 @@
-// A levels frame as the game draws it (cached meshes with stacked cells cut
-// whole, layers beyond the window left out, and the OpenGL canvas's shortcuts) gives exactly the pixels of the
-// straightforward drawing (draw_tiles for every layer in each of the four
-// passes, every call sent to GL as made), on the real levels: under several
-// cameras, through a zoom and after the advance, and on levels 7 to 10. The
-// trail and the transparent screen fade are drawn over the tiles as in every
-// frame.
+// A levels frame as the game draws it (each layer meshed once, a few segments
+// a cell arc, stacked cells merged into columns, the camera and the radii as
+// the draw's arguments) against the straightforward drawing (draw_tiles for
+// every layer in each of the four passes, nine segments a cell, every call
+// sent to GL as made), on every level at rest under several cameras and at
+// several moments of its zoom to the next. Chords instead of nine-segment arcs
+// may move a cell's edge by a fraction of a pixel, so a pixel may differ only
+// beside an edge of the reference picture, and only a few hundred in a frame.
+// The trail and the transparent screen fade are drawn over the tiles as in
+// every frame.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include "game/game.h"
@@ -21,22 +26,49 @@ namespace {
 
 constexpr float DT = 1.0f / 120.0f;
 constexpr Colour TRANSPARENT{0.314f, 0.314f, 0.314f, 0.0f};  // the screen fade at rest
+// At most this many pixels of a frame may differ (0.05 % of the window).
+constexpr long MOST_DIFFERING = 320;
+// Where the player stands at rest (angular coordinates) and the updates of
+// the zoom (61 in all) after which the frame is compared.
+constexpr float CAMERA_ANGLES[] = {0.0f, 0.37f, 61.5f, 150.25f};
+constexpr int ZOOM_MOMENTS[] = {1, 15, 30, 45, 60};
 
-class LevelPixels : public testing::Test {
+struct LevelCase {
+  std::size_t level;  // 1 to 10
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << "level " << c.level << (c.level < LEVEL_COUNT ? " at rest and through its zoom" : " at rest");
+}
+
+struct Comparison {
+  long differing = 0;      // pixels that differ from the reference
+  long off_the_edges = 0;  // of them, pixels whose reference neighbours all share their colour
+};
+
+// The worst frame over every case, printed at the end.
+long worst_frame = 0;
+
+class LevelPixels : public testing::TestWithParam<LevelCase> {
  protected:
+  static void TearDownTestSuite() {
+    std::printf("worst frame: %ld differing pixels (at most %ld allowed)\n", worst_frame,
+                MOST_DIFFERING);
+  }
+
   Window window;
   GlCanvas reference{FramebufferEncoding::Probe, Shortcuts::None};
   GlCanvas game{FramebufferEncoding::Probe, Shortcuts::All};
   LevelsPhase phase;
 
-  static std::vector<unsigned char> read_pixels() {
-    std::vector<unsigned char> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+  static std::vector<std::uint32_t> read_pixels() {
+    std::vector<std::uint32_t> rgba(WINDOW_SIZE * WINDOW_SIZE);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }
 
-  std::vector<unsigned char> draw_straightforward() {
+  std::vector<std::uint32_t> draw_straightforward() {
     reference.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
     reference.clear(CLEAR_COLOUR);
     const Transform camera = phase.level_transform(reference);
@@ -57,7 +89,7 @@ class LevelPixels : public testing::Test {
     return read_pixels();
   }
 
-  std::vector<unsigned char> draw_as_the_game() {
+  std::vector<std::uint32_t> draw_as_the_game() {
     game.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
     game.clear(CLEAR_COLOUR);
     phase.render(game, nullptr);
@@ -69,59 +101,79 @@ class LevelPixels : public testing::Test {
   // A trail that fans out behind the player.
   void move_player(PolarPoint position) {
     for (int i = 0; i < 60; ++i) {
-      phase.player.position = {position.r + 0.05f * static_cast<float>(i % 7), position.p - 0.1f * static_cast<float>(60 - i)};
+      phase.player.position = {position.r + 0.05f * static_cast<float>(i % 7),
+                               position.p - 0.1f * static_cast<float>(60 - i)};
       phase.ghosts.push({phase.player.position.r, phase.player.position.p});
     }
     phase.player.position = position;
   }
 
-  // Both drawings of the frame, pixel for pixel; and the game's sent fewer triangles.
-  void expect_same_pixels() {
-    const std::vector<unsigned char> expected = draw_straightforward();
-    const long all_triangles = reference.triangles_drawn_last_frame();
-    const std::vector<unsigned char> actual = draw_as_the_game();
-    long differing = 0;
-    for (std::size_t i = 0; i < expected.size(); i += 4) {
-      if (std::memcmp(&expected[i], &actual[i], 4) != 0) ++differing;
+  static Comparison compare(const std::vector<std::uint32_t>& expected,
+                            const std::vector<std::uint32_t>& actual) {
+    Comparison result;
+    const int size = WINDOW_SIZE;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t want = expected[y * size + x];
+        if (actual[y * size + x] == want) continue;
+        ++result.differing;
+        bool beside_an_edge = false;
+        for (int j = std::max(y - 1, 0); j <= std::min(y + 1, size - 1); ++j) {
+          for (int i = std::max(x - 1, 0); i <= std::min(x + 1, size - 1); ++i) {
+            beside_an_edge = beside_an_edge || expected[j * size + i] != want;
+          }
+        }
+        if (!beside_an_edge) ++result.off_the_edges;
+      }
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_LT(game.triangles_drawn_last_frame(), all_triangles / 2);
-    EXPECT_GT(game.triangles_drawn_last_frame(), 0);
+    return result;
+  }
+
+  void expect_alike() {
+    const std::vector<std::uint32_t> expected = draw_straightforward();
+    const std::vector<std::uint32_t> actual = draw_as_the_game();
+    const Comparison c = compare(expected, actual);
+    EXPECT_EQ(c.off_the_edges, 0);
+    EXPECT_LE(c.differing, MOST_DIFFERING);
+    worst_frame = std::max(worst_frame, c.differing);
+  }
+
+  // Plays the zooms from level 1 to `level`, without drawing.
+  void go_to(std::size_t level) {
+    while (phase.collection.advanced + 1 < level) {
+      phase.collection.start_zoom();
+      while (phase.collection.zooming) phase.collection.update(DT);
+    }
   }
 };
 
-TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOne) {
-  for (float p : {0.0f, 0.37f, 61.5f, 150.25f}) {
-    SCOPED_TRACE(p);
+TEST_P(LevelPixels, TheGamesFrameDiffersFromTheReferenceOnlyBesideEdges) {
+  const std::size_t level = GetParam().level;
+  go_to(level);
+  ASSERT_EQ(phase.collection.current().tiles, TileSet::load(LEVELS[level - 1].file).tiles);
+  for (float p : CAMERA_ANGLES) {
+    SCOPED_TRACE(testing::Message() << "at rest, p " << p);
     move_player({20.0f, p});
-    expect_same_pixels();
+    expect_alike();
   }
+  if (level == LEVEL_COUNT) return;
   phase.collection.start_zoom();
+  const int* next_moment = std::begin(ZOOM_MOMENTS);
   for (int update = 1; phase.collection.zooming; ++update) {
     phase.collection.update(DT);
-    if (update == 1 || update == 25 || update == 50 || update == 58) {
-      SCOPED_TRACE(update);
+    if (next_moment != std::end(ZOOM_MOMENTS) && update == *next_moment) {
+      ++next_moment;
+      SCOPED_TRACE(testing::Message() << "zoom update " << update);
       move_player({20.0f, 0.25f * static_cast<float>(update)});
-      expect_same_pixels();
+      expect_alike();
     }
   }
-  ASSERT_EQ(phase.collection.advanced, 1u);
-  for (float p : {0.0f, 99.0f}) {
-    SCOPED_TRACE(p);
-    move_player({12.0f, p});
-    expect_same_pixels();
-  }
+  EXPECT_EQ(next_moment, std::end(ZOOM_MOMENTS));
 }
 
-TEST_F(LevelPixels, GameDrawingMatchesTheStraightforwardOneOnTheLastLevels) {
-  std::vector<std::string> files;
-  for (std::size_t i = 6; i < LEVELS.size(); ++i) files.emplace_back(LEVELS[i].file);
-  phase.collection = TileSetCollection(CollectionConfig{files, LEVEL_DEPTH_RADII});
-  for (float p : {3.0f, 88.8f, 201.0f}) {
-    SCOPED_TRACE(p);
-    move_player({25.0f, p});
-    expect_same_pixels();
-  }
-}
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelPixels,
+                         testing::Values(LevelCase{1}, LevelCase{2}, LevelCase{3}, LevelCase{4},
+                                         LevelCase{5}, LevelCase{6}, LevelCase{7}, LevelCase{8},
+                                         LevelCase{9}, LevelCase{10}));
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "recording_canvas.h"
 
+#include "core/fatal.h"
 #include "drawing/glyph_cache.h"
 
 std::size_t TriangleListCall::vertex_count() const {
@@ -31,6 +32,28 @@ void RecordingCanvas::triangle_list(const Transform& t, Colour colour,
     mapped.reserve(batch.size());
     for (const Vec2& v : batch) mapped.push_back(t.apply(v));
   });
+  calls.emplace_back(std::move(call));
+}
+
+std::unique_ptr<LayerMesh> RecordingCanvas::make_layer_mesh(const LayerMeshData& data) {
+  ++layer_meshes_made;
+  return std::make_unique<RecordedLayerMesh>(data);
+}
+
+void RecordingCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                                 const LayerPlacement& placement, Colour colour) {
+  const auto* recorded = dynamic_cast<const RecordedLayerMesh*>(&mesh);
+  if (!recorded) fatal("A layer mesh was drawn that this recording canvas did not make");
+  LayerMeshCall call{colour, &mesh, part, placement, t, {}};
+  const LayerMeshData& data = recorded->data();
+  const std::size_t first = data.part_first(part);
+  call.vertices.reserve(data.part_size(part));
+  for (std::size_t i = first; i < first + data.part_size(part); ++i) {
+    const LayerVertex& v = data.vertices[i];
+    const float radius =
+        placement.inner + v.ring * (placement.outer - placement.inner) / placement.rings;
+    call.vertices.push_back(t.apply(Vec2{radius * v.cos_a, radius * v.sin_a}));
+  }
   calls.emplace_back(std::move(call));
 }
 

@@ -1,7 +1,8 @@
 // A canvas that draws nothing and keeps every call, in order, as plain
 // structs with positions already mapped to window pixels. Tests use it to see
 // what a phase or a text helper drew without a window or GL.
-// Its textures are RecordedTexture objects that keep a copy of their image.
+// Its textures are RecordedTexture objects that keep a copy of their image,
+// its layer meshes RecordedLayerMesh objects that keep their vertices.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,16 @@ struct TriangleListCall {
   std::size_t vertex_count() const;
 };
 
+// A part of a layer mesh, with its triangles placed and mapped to window pixels.
+struct LayerMeshCall {
+  Colour colour;
+  const LayerMesh* mesh = nullptr;
+  std::size_t part = 0;
+  LayerPlacement placement;
+  Transform t;                   // as handed in
+  std::vector<Vec2> vertices;    // the part's triangle list, in window pixels
+};
+
 struct ImageCall {
   const Texture* texture = nullptr;
   double x = 0.0;  // top-left corner in window pixels
@@ -56,7 +67,18 @@ struct GlyphCall {
   Colour colour;
 };
 
-using CanvasCall = std::variant<ClearCall, RectCall, TriangleListCall, ImageCall, GlyphCall>;
+using CanvasCall =
+    std::variant<ClearCall, RectCall, TriangleListCall, LayerMeshCall, ImageCall, GlyphCall>;
+
+// A fake layer mesh: keeps its vertices, so that drawing it can be recorded in window pixels.
+class RecordedLayerMesh : public LayerMesh {
+ public:
+  explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data), data_(data) {}
+  const LayerMeshData& data() const { return data_; }
+
+ private:
+  LayerMeshData data_;
+};
 
 class RecordingCanvas : public Canvas {
  public:
@@ -68,6 +90,7 @@ class RecordingCanvas : public Canvas {
 
   std::vector<CanvasCall> calls;  // every call since construction or the last reset()
   int textures_made = 0;
+  int layer_meshes_made = 0;
 
   void reset() { calls.clear(); }
 
@@ -87,6 +110,9 @@ class RecordingCanvas : public Canvas {
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
+  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) override;
+  void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
+                  const LayerPlacement& placement, Colour colour) override;
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;

@@ -20,7 +20,9 @@ struct FrameParts {
   const Texture* texture = nullptr;
   std::uint64_t page_version = 1;
   Transform t = Transform::identity().translated(400, 400);
-  std::uint64_t shared_version = 7;
+  bool other_mesh = false;
+  std::size_t part = 1;
+  float inner = 0.15f;
 };
 
 struct Fixture {
@@ -28,7 +30,9 @@ struct Fixture {
   std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   GlyphAtlasPage page;
-  std::vector<Vec2> shared = {{1, 1}, {2, 1}, {1, 2}};
+  LayerMeshData mesh_data{{{0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}}, {3, 4}};
+  std::unique_ptr<LayerMesh> mesh_a = target.make_layer_mesh(mesh_data);
+  std::unique_ptr<LayerMesh> mesh_b = target.make_layer_mesh(mesh_data);
 
   void draw(Canvas& canvas, const FrameParts& parts) {
     page.version = parts.page_version;
@@ -39,7 +43,8 @@ struct Fixture {
       sink(std::span<const Vec2>(all.data(), parts.first_batch));
       sink(std::span<const Vec2>(all.data() + parts.first_batch, all.size() - parts.first_batch));
     });
-    canvas.shared_triangles(parts.t, {1, 0, 1, 1}, {std::span<const Vec2>(shared), parts.shared_version});
+    canvas.layer_mesh(parts.t, parts.other_mesh ? *mesh_b : *mesh_a, parts.part,
+                      {parts.inner, 0.5f, 30.0f}, {1, 0, 1, 1});
     canvas.image(parts.t, parts.texture ? *parts.texture : *texture_a, 200, 475);
     canvas.glyph(parts.t, page, 1, 2, 3, 4, 5.5, 6.5, {1, 1, 1, 1});
   }
@@ -57,7 +62,9 @@ TEST(FrameRecord, ReplaysTheCallsAsDrawn) {
     return c.calls_of<TriangleListCall>()[i]->batches;
   };
   EXPECT_EQ(batches(f.target, 0), batches(direct, 0));
-  EXPECT_EQ(batches(f.target, 1), batches(direct, 1));  // shared triangles, by reference
+  const auto meshes = [](const RecordingCanvas& c) { return c.calls_of<LayerMeshCall>().at(0); };
+  EXPECT_EQ(meshes(f.target)->vertices, meshes(direct)->vertices);  // the mesh, by reference
+  EXPECT_EQ(meshes(f.target)->mesh, f.mesh_a.get());
   EXPECT_EQ(f.target.calls_of<RectCall>()[0]->corners[0], direct.calls_of<RectCall>()[0]->corners[0]);
   EXPECT_EQ(f.target.calls_of<ImageCall>()[0]->x, 600.0);
   EXPECT_EQ(f.target.calls_of<GlyphCall>()[0]->y, 406.5);
@@ -79,7 +86,9 @@ TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
       {"batch split", [](FrameParts& p) { p.first_batch = 6; }, false},
       {"texture", [&](FrameParts& p) { p.texture = f.texture_b.get(); }, false},
       {"glyph page grew", [](FrameParts& p) { p.page_version = 2; }, false},
-      {"shared triangles changed", [](FrameParts& p) { p.shared_version = 8; }, false},
+      {"another layer mesh", [](FrameParts& p) { p.other_mesh = true; }, false},
+      {"another part of the mesh", [](FrameParts& p) { p.part = 0; }, false},
+      {"a layer's radius", [](FrameParts& p) { p.inner = 0.1501f; }, false},
       {"transform", [](FrameParts& p) { p.t = p.t.scaled(1.0, 1.0000001); }, false},
   };
   for (const Case& c : cases) {

@@ -4,15 +4,19 @@
 // hand-made one where a test needs a particular spot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "drawing/glyph_cache.h"
 #include "phase_driver.h"
-#include "world/tile_mesh_cache.h"
 #include "../support/sound_spy.h"
 
 namespace {
+
+// The camera's turns, bit for bit the single-precision values it has always used.
+static_assert(FULL_TURN == 6.2831855f && QUARTER_TURN == 1.5707964f);
 
 using Levels = PhaseDriver<LevelsPhase>;
 
@@ -152,33 +156,38 @@ TEST_F(LevelsPhaseTest, TheFrameDrawsFourPassesOverFiveDepthsThenTheMarkerAboveT
   levels.canvas.reset();
   phase().render(levels.canvas, glyphs.get());
 
-  const auto lists = levels.canvas.calls_of<TriangleListCall>();
-  ASSERT_EQ(lists.size(), 4u + 1u + GHOST_COUNT);
-  const Colour pass_colours[] = {GROUND_COLOUR, DEADLY_COLOUR, GOAL_COLOUR, CHECKPOINT_COLOUR};
-  const TileType pass_types[] = {TileType::Ground, TileType::Deadly, TileType::Goal,
-                                 TileType::Checkpoint};
+  // Every pass draws, depth 0 to 4, the layers that have cells of its type,
+  // each under the camera, at its own radii, in the pass's colour.
   const Transform camera = phase().level_transform(levels.canvas);
-  // The five layers, depth 0 to 4, meshed for this camera (the cache's own
-  // tests compare what it covers with draw_tiles).
-  TileMeshCache meshes;
-  meshes.prepare(phase().collection, camera, levels.canvas.view_width(),
-                 levels.canvas.view_height());
-  for (std::size_t pass = 0; pass < 4; ++pass) {
-    EXPECT_EQ(lists[pass]->colour, pass_colours[pass]);
-    const std::span<const Vec2> cached = meshes.pass(pass_types[pass]).vertices;
-    const std::vector<Vec2> expected(cached.begin(), cached.end());
-    EXPECT_FALSE(pass_types[pass] == TileType::Ground && expected.empty());
-    std::vector<Vec2> drawn;
-    for (const auto& batch : lists[pass]->batches) drawn.insert(drawn.end(), batch.begin(), batch.end());
-    EXPECT_EQ(drawn, expected) << "pass " << pass;
+  const auto meshes = levels.canvas.calls_of<LayerMeshCall>();
+  std::size_t next = 0;
+  for (const TilePass& pass : TILE_PASSES) {
+    SCOPED_TRACE(static_cast<int>(pass.type));
+    for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
+      const TileSet& layer = phase().collection.slot_at(depth);
+      if (std::count(layer.tiles.begin(), layer.tiles.end(), pass.type) == 0) continue;
+      ASSERT_LT(next, meshes.size());
+      const LayerMeshCall& call = *meshes[next++];
+      EXPECT_EQ(call.colour, pass.colour);
+      EXPECT_EQ(call.part, static_cast<std::size_t>(pass.type));
+      EXPECT_EQ(call.t, camera);
+      EXPECT_EQ(call.placement, (LayerPlacement{layer.radii.inner, layer.radii.outer,
+                                                static_cast<float>(layer.num_r())}));
+      EXPECT_EQ(call.mesh, phase().layer_meshes.at(phase().collection, depth));
+    }
   }
+  EXPECT_EQ(next, meshes.size());
+  // The tiles come first, then the trail (the marker and its ghosts).
+  const auto lists = levels.canvas.calls_of<TriangleListCall>();
+  ASSERT_EQ(lists.size(), 1u + GHOST_COUNT);
+  ASSERT_TRUE(std::holds_alternative<LayerMeshCall>(levels.canvas.calls.front()));
 
   // The marker's apex: straight above the window centre, radius_at(20) x 800 pixels away.
-  const Vec2 apex = lists[4]->batches.at(0).at(0);
+  const Vec2 apex = lists[0]->batches.at(0).at(0);
   const float radius = phase().collection.current().radius_at(START_POSITION.r);
   EXPECT_NEAR(apex.x, 400.0f, 1e-3f);
   EXPECT_NEAR(apex.y, 400.0f - radius * 800.0f, 1e-3f);
-  EXPECT_EQ(lists[4]->colour, MARKER_COLOUR);
+  EXPECT_EQ(lists[0]->colour, MARKER_COLOUR);
 
   // The caption's three lines on baselines 28, 49 and 70; the tutorial centred on 786.
   const auto glyph_calls = levels.canvas.calls_of<GlyphCall>();
@@ -195,6 +204,38 @@ TEST_F(LevelsPhaseTest, TheFrameDrawsFourPassesOverFiveDepthsThenTheMarkerAboveT
   EXPECT_NEAR(left, 14.0, 2.0);
   EXPECT_NEAR(lowest_caption, 70.0, 6.0);  // descenders hang a little below the last baseline
   EXPECT_NEAR(tutorial_top, 786.0 - 14.0, 3.0);
+}
+
+TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOrZooming) {
+  phase().render(levels.canvas, nullptr);
+  EXPECT_EQ(phase().layer_meshes.meshes_made(), 4);  // levels 1 to 4; depth 0 has no cells
+  phase().collection.start_zoom();
+  for (int update = 0; update < 60; ++update) {
+    phase().collection.update(1.0f / 120.0f);
+    phase().player.position.p += 0.1f;
+    phase().render(levels.canvas, nullptr);
+  }
+  EXPECT_EQ(phase().layer_meshes.meshes_made(), 4);
+  phase().collection.update(1.0f / 120.0f);  // the zoom ends: level 5 comes in at depth 4
+  phase().render(levels.canvas, nullptr);
+  EXPECT_EQ(phase().layer_meshes.meshes_made(), 5);
+  for (std::size_t depth = 1; depth < DEPTH_COUNT; ++depth) {
+    EXPECT_EQ(phase().layer_meshes.segments_at(phase().collection, depth), 1) << depth;
+  }
+  // Level 1, now at depth 0 (600 to 800 pixels from the centre), is beyond the
+  // window's corners (566 pixels) and is not drawn; levels 2 to 5 are.
+  levels.canvas.reset();
+  phase().render(levels.canvas, nullptr);
+  const LayerMesh* level_one = phase().layer_meshes.at(phase().collection, 0);
+  ASSERT_NE(level_one, nullptr);
+  std::set<const LayerMesh*> drawn;
+  for (const LayerMeshCall* call : levels.canvas.calls_of<LayerMeshCall>()) drawn.insert(call->mesh);
+  EXPECT_EQ(drawn.count(level_one), 0u);
+  EXPECT_EQ(drawn.size(), 4u);
+  // A cell changed in place is meshed again.
+  phase().collection.slot_at(1).set_tile_type(0, 0, TileType::Deadly);
+  phase().render(levels.canvas, nullptr);
+  EXPECT_EQ(phase().layer_meshes.meshes_made(), 6);
 }
 
 TEST_F(LevelsPhaseTest, TheCameraPutsThePlayersAngleAboveTheCentreAndHigherCellsToTheRight) {
