@@ -13,6 +13,7 @@
 #include "../support/cycle_driver.h"
 #include "app.h"
 #include "platform/window.h"
+#include "../support/readable_name.h"
 
 namespace {
 
@@ -214,7 +215,8 @@ TEST_P(OnTheTitle, AControllerButton) {
 INSTANTIATE_TEST_SUITE_P(Gamepad, OnTheTitle,
                          testing::Values(TitleCase{"Start", SDL_CONTROLLER_BUTTON_START, true},
                                          TitleCase{"the south button", SDL_CONTROLLER_BUTTON_A, true},
-                                         TitleCase{"the d-pad's right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false}));
+                                         TitleCase{"the d-pad's right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false}),
+    ReadableName());
 
 // ---------------------------------------------------------------------------
 // In level 1, against the keyboard
@@ -283,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                    button(80, 1, SOUTH, false), stick_x(100, 1, 0)},
                   {key(5, SDLK_RIGHT, true), key(50, SDLK_SPACE, true),
                    key(80, SDLK_SPACE, false), key(100, SDLK_RIGHT, false)},
-                  150, Motion::RunsAndJumps, 2}));
+                  150, Motion::RunsAndJumps, 2}),
+    ReadableName());
 
 }  // namespace

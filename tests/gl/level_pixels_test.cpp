@@ -21,6 +21,7 @@
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
 #include "player/player_ghosts.h"
+#include "../support/readable_name.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST_P(LevelPixels, TheGamesFrameDiffersFromTheReferenceOnlyBesideEdges) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelPixels,
                          testing::Values(LevelCase{1}, LevelCase{2}, LevelCase{3}, LevelCase{4},
                                          LevelCase{5}, LevelCase{6}, LevelCase{7}, LevelCase{8},
-                                         LevelCase{9}, LevelCase{10}));
+                                         LevelCase{9}, LevelCase{10}),
+    ReadableName());
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app.h"
 #include "game/game.h"
 #include "recording_canvas.h"
+#include "../support/readable_name.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StickCase{StickSide::Left, -0.3f, StickSide::Centre},
                     StickCase{StickSide::Right, -0.7f, StickSide::Left},      // flicked across
                     StickCase{StickSide::Left, 0.45f, StickSide::Centre},
-                    StickCase{StickSide::Right, -1.0f, StickSide::Left}));
+                    StickCase{StickSide::Right, -1.0f, StickSide::Left}),
+    ReadableName());
 
 TEST(AxisFraction, SpansFullTravelBothWays) {
   EXPECT_FLOAT_EQ(axis_fraction(0), 0.0f);
@@ -183,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"a stick held while unplugged starts at rest when plugged in again",
                   {stick(A, 0.8f), unplug(A), stick(A, 0.45f), stick(A, 0.6f)},
                   "Right down, Right up, Right down"},
-        MergeCase{"unplugging a controller that held nothing sends nothing", {unplug(B)}, ""}));
+        MergeCase{"unplugging a controller that held nothing sends nothing", {unplug(B)}, ""}),
+    ReadableName());
 
 INSTANTIATE_TEST_SUITE_P(
     WithTheKeyboard, MergedKeys,
@@ -203,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"unplugging leaves a key the keyboard holds down",
                   {mode(PLAY), key(KEY_SPACE, true), press(A, South), unplug(A),
                    key(KEY_SPACE, false)},
-                  "Space down, Space up"}));
+                  "Space down, Space up"}),
+    ReadableName());
 
 // ---------------------------------------------------------------------------
 // Across phase switches, in the whole game

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "recording_canvas.h"
+#include "../support/readable_name.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SegmentsCase{106, 566.0, 1}, SegmentsCase{105, 566.0, 2},
                     SegmentsCase{40, 400.0, 3},
                     SegmentsCase{10, 1e6, SEGMENTS_PER_TILE},  // never finer than the reference
-                    SegmentsCase{8, 0.0, 1}, SegmentsCase{8, 0.2, 1}));
+                    SegmentsCase{8, 0.0, 1}, SegmentsCase{8, 0.2, 1}),
+    ReadableName());
 
 // Draws part `type` of the mesh of `layer` with the identity transform.
 std::vector<Vec2> placed(const TileSet& layer, int segments, TileType type) {
