@@ -3,7 +3,7 @@
 // goal cell, with the game's own Player, TileSet and key-state rules at 120
 // updates a second (deaths glide back to the stored checkpoint or the start,
 // as in the levels phase). Prints one line per level and writes the route it
-// found to tests/replays/level_NN.txt (format in src/replay.h).
+// found to tests/replays/level_NN.txt (format in tools/support/replay.h).
 //
 // It also watches the collision resolver: every update the search plays must
 // leave the player outside solid cells. The count of explored updates that end

@@ -58,6 +58,9 @@ struct Memory {
 Memory memory_now() {
   Memory m;
   m.in_use = static_cast<long>(mallinfo2().uordblks);
+  // Free heap pages go back to the system first, so that what stays resident is
+  // what is held, whatever the tests run before this one left behind.
+  malloc_trim(0);
   long pages = 0, resident_pages = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident_pages;
   m.resident = resident_pages * sysconf(_SC_PAGESIZE);
