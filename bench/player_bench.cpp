@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/keys.h"
-#include "player/player.h"
 #include "platform/sound_system.h"
+#include "player/player.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
+#include "platform/sound_system.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
-#include "platform/sound_system.h"
 
 PadMode pad_mode(const Game& game) {
   const auto& phase = game.phase->value;

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "core/event_loop.h"
-#include "drawing/frame_record.h"
-#include "game/game.h"
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/frame_record.h"
+#include "game/game.h"
 
 class GlCanvas;
 class GlyphCache;

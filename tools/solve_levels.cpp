@@ -37,8 +37,8 @@
 #include "core/fatal.h"
 #include "core/keys.h"
 #include "level_run.h"
-#include "replay.h"
 #include "platform/sound_system.h"
+#include "replay.h"
 #include "world/tile_set.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "core/live_count.h"
 #include "drawing/geometry.h"
 #include "drawing/image.h"
-#include "core/live_count.h"
+#include "drawing/triangle_sink.h"
 
 // A texture owned by whoever loaded it; released when dropped.
 class Texture {
@@ -32,10 +33,6 @@ class Texture {
 };
 
 struct GlyphAtlasPage;  // glyph_cache.h
-
-// Receives one batch of vertices at a time, drawn as a triangle list
-// (every three vertices one triangle).
-using TriangleSink = std::function<void(std::span<const Vec2>)>;
 
 // A layer mesh: the triangles of a ring-shaped layer of cells, made once and
 // kept by the canvas (in a GL buffer for OpenGL), then drawn any number of

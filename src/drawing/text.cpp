@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "drawing/canvas.h"
 #include "core/fatal.h"
+#include "drawing/canvas.h"
 #include "drawing/glyph_cache.h"
 
 namespace {

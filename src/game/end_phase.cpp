@@ -1,9 +1,9 @@
 #include "game/end_phase.h"
 
-#include "game/phase.h"
 #include "drawing/text.h"
 #include "drawing/texture_file.h"
 #include "drawing/window_units.h"
+#include "game/phase.h"
 
 void EndPhase::enter(KeyMap&, ScreenFade&, Canvas& canvas) {
   heart_image.reset();

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "drawing/canvas.h"
-#include "game/fade.h"
-#include "drawing/geometry.h"
 #include "core/keys.h"
+#include "drawing/canvas.h"
+#include "drawing/geometry.h"
+#include "game/fade.h"
 #include "game/phase.h"
 
 class GlyphCache;

@@ -1,8 +1,8 @@
 #include "game/intro_phase.h"
 
-#include "game/phase.h"
 #include "drawing/text.h"
 #include "drawing/window_units.h"
+#include "game/phase.h"
 
 void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
   register_key(keys, skip_key, KeyState::Up);

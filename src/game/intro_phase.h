@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string>
 
+#include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
-#include "core/keys.h"
 #include "player/player_ghosts.h"
 
 struct Phase;

@@ -1,9 +1,9 @@
 #include "game/levels_phase.h"
 
-#include "game/end_phase.h"
-#include "game/phase.h"
 #include "core/sound.h"
 #include "drawing/text.h"
+#include "game/end_phase.h"
+#include "game/phase.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
-#include "core/keys.h"
 #include "player/player.h"
 #include "player/player_ghosts.h"
 #include "world/layer_mesh_cache.h"

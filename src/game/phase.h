@@ -12,13 +12,13 @@
 #include <memory>
 #include <variant>
 
+#include "core/keys.h"
 #include "drawing/canvas.h"
-#include "game/fade.h"
 #include "game/end_phase.h"
+#include "game/fade.h"
 #include "game/intro_phase.h"
 #include "game/levels_phase.h"
 #include "game/title_phase.h"
-#include "core/keys.h"
 
 class GlyphCache;
 

@@ -1,7 +1,7 @@
 #include "game/title_phase.h"
 
-#include "game/phase.h"
 #include "drawing/texture_file.h"
+#include "game/phase.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
-#include "core/keys.h"
 
 struct Phase;
 using PhaseSwitch = std::unique_ptr<Phase>;

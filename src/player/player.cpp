@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "player/player_collision.h"
 #include "core/sound.h"
+#include "player/player_collision.h"
 
 namespace {
 

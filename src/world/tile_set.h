@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/canvas.h"
-#include "drawing/image.h"
 #include "core/live_count.h"
+#include "drawing/geometry.h"
+#include "drawing/image.h"
+#include "drawing/triangle_sink.h"
 #include "world/tile.h"
 
 struct RingRadii {

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_process.h"
-#include "../support/cycle_driver.h"
-#include "../support/readable_name.h"
 #include "app.h"
 #include "core/fatal.h"
 #include "game/phase.h"
 #include "platform/window.h"
+#include "../support/child_process.h"
+#include "../support/cycle_driver.h"
+#include "../support/readable_name.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <new>
 
 #include "drawing/glyph_cache.h"
+#include "drawing/text.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
-#include "drawing/text.h"
 
 // Counts heap allocations while `counting` is set, to check that a frame
 // allocates nothing. Not under AddressSanitizer, which owns the allocator.

@@ -14,15 +14,15 @@
 #include <ostream>
 #include <string>
 
-#include "../support/child_process.h"
-#include "../support/cycle_driver.h"
-#include "../support/readable_name.h"
 #include "app.h"
 #include "drawing/canvas.h"
 #include "game/phase.h"
-#include "platform/window.h"
 #include "platform/sound_system.h"
+#include "platform/window.h"
 #include "world/tile_set.h"
+#include "../support/child_process.h"
+#include "../support/cycle_driver.h"
+#include "../support/readable_name.h"
 
 namespace {
 

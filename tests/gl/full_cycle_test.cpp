@@ -9,12 +9,12 @@
 #include <array>
 #include <vector>
 
-#include "../support/cycle_driver.h"
-#include "../support/sound_spy.h"
-#include "game/game.h"
 #include "drawing/glyph_cache.h"
+#include "game/game.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "../support/cycle_driver.h"
+#include "../support/sound_spy.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <vector>
 
-#include "../support/cycle_driver.h"
 #include "app.h"
 #include "platform/window.h"
+#include "../support/cycle_driver.h"
 #include "../support/readable_name.h"
 
 namespace {

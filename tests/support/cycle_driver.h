@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "core/keys.h"
+#include "game/game.h"
 #include "game/phase.h"
 #include "replay.h"
 

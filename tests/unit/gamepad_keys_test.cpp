@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/sound_spy.h"
 #include "app.h"
 #include "game/game.h"
 #include "recording_canvas.h"
 #include "../support/readable_name.h"
+#include "../support/sound_spy.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "game/fade.h"
 #include "core/keys.h"
+#include "game/fade.h"
 
 namespace {
 

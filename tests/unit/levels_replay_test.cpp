@@ -2,8 +2,8 @@
 // level: real collection, player, key-state map and mixer.
 #include <gtest/gtest.h>
 
-#include "../support/cycle_driver.h"
 #include "recording_canvas.h"
+#include "../support/cycle_driver.h"
 #include "../support/sound_spy.h"
 
 namespace {

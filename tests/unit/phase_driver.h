@@ -2,8 +2,8 @@
 // then the fade, then key ageing. Enough for the schedule tests of one phase.
 #pragma once
 
-#include "game/fade.h"
 #include "core/keys.h"
+#include "game/fade.h"
 #include "game/phase.h"
 #include "recording_canvas.h"
 

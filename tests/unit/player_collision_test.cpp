@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "../support/readable_name.h"
 #include "player/player_collision.h"
+#include "../support/readable_name.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/readable_name.h"
-#include "player/player.h"
 #include "platform/sound_system.h"
+#include "player/player.h"
+#include "../support/readable_name.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "level_run.h"
-#include "replay.h"
 #include "platform/sound_system.h"
+#include "replay.h"
 #include "world/tile_set.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include <fstream>
 #include <memory>
 
-#include "../support/cycle_driver.h"
 #include "drawing/canvas.h"
 #include "drawing/glyph_cache.h"
-#include "recording_canvas.h"
 #include "platform/sound_system.h"
+#include "recording_canvas.h"
 #include "world/tile_set.h"
+#include "../support/cycle_driver.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
-#include "recording_canvas.h"
 #include "drawing/text.h"
+#include "recording_canvas.h"
 
 namespace {
 

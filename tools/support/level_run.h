@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/levels_phase.h"
-#include "drawing/geometry.h"
 #include "core/keys.h"
+#include "drawing/geometry.h"
+#include "game/levels_phase.h"
 #include "player/player.h"
 #include "world/tile_set.h"
 
