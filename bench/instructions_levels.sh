@@ -11,6 +11,7 @@
 # (swrast_dri), libc, libstdc++, libm, SDL and the rest.
 # Usage: bench/instructions_levels.sh [build dir] [source dir] [frames, default 10]
 #   the build dir must hold the level_frame target; needs valgrind.
+#   MODES="floor game" counts only those drawings (the straightforward one takes longest).
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
@@ -23,7 +24,7 @@ command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
 work=$(mktemp -d /tmp/glimmerwell-instructions.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-for mode in floor straightforward game; do
+for mode in ${MODES:-floor straightforward game}; do
   (cd "$source_dir" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     valgrind --tool=callgrind --callgrind-out-file="$work/$mode.%p" "$bench" "$mode" "$frames" \
     >"$work/$mode.out" 2>"$work/$mode.err") || { cat "$work/$mode.err" >&2; exit 1; }
