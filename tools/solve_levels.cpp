@@ -221,11 +221,17 @@ struct Played {
   std::uint32_t deaths = 0;
 };
 
-Played play_actions(const TileSet& tiles, const std::vector<std::uint8_t>& actions) {
+// The keys a level is played with, all up.
+KeyMap run_keys() {
   KeyMap keys;
   register_key(keys, KEY_LEFT, KeyState::Up);
   register_key(keys, KEY_RIGHT, KeyState::Up);
   register_key(keys, KEY_SPACE, KeyState::Up);
+  return keys;
+}
+
+Played play_actions(const TileSet& tiles, const std::vector<std::uint8_t>& actions) {
+  KeyMap keys = run_keys();
   LevelRun run;
   bool left = false, right = false, jump = false;
   std::uint32_t u = 0;
@@ -290,10 +296,7 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
     return glide + std::max(0.0f, d - RUN_CELL_UPDATES);
   };
 
-  KeyMap keys;
-  register_key(keys, KEY_LEFT, KeyState::Up);
-  register_key(keys, KEY_RIGHT, KeyState::Up);
-  register_key(keys, KEY_SPACE, KeyState::Up);
+  KeyMap keys = run_keys();
 
   std::vector<Node> nodes;
   nodes.reserve(1 << 20);
@@ -457,10 +460,7 @@ bool near_red(PolarPoint at, const TileSet& tiles) {
 RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& events,
                          std::uint32_t updates) {
   RouteFigures figures;
-  KeyMap keys;
-  register_key(keys, KEY_LEFT, KeyState::Up);
-  register_key(keys, KEY_RIGHT, KeyState::Up);
-  register_key(keys, KEY_SPACE, KeyState::Up);
+  KeyMap keys = run_keys();
   LevelRun run;
   ReplayCursor cursor{&events};
   std::uint32_t back_to = 0;  // the update a death would take the player back to
@@ -496,10 +496,7 @@ struct ReachFigures {
 
 ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   ReachFigures figures;
-  KeyMap keys;
-  register_key(keys, KEY_LEFT, KeyState::Up);
-  register_key(keys, KEY_RIGHT, KeyState::Up);
-  register_key(keys, KEY_SPACE, KeyState::Up);
+  KeyMap keys = run_keys();
   Node start;
   for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
     play_update(start.run, keys, tiles, figures.inside);

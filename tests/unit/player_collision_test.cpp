@@ -89,15 +89,21 @@ void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MoveTest : public testing::TestWithParam<MoveCase> {};
 
-TEST_P(MoveTest, EndsWhereTheRulesSay) {
-  const MoveCase& c = GetParam();
-  const TileSet tiles = layer(32, 20, c.cells);
+// One call of the resolver on the case's layer, checked against its end
+// position, velocity and contacts; returns where it ended.
+PolarPoint expect_move(const MoveCase& c, const TileSet& tiles) {
   std::vector<TileContact> contacts;
   const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
   EXPECT_NEAR(m.position.r, c.end_position.r, NEAR);
   EXPECT_NEAR(m.position.p, c.end_position.p, NEAR);
   EXPECT_EQ(m.velocity, c.end_velocity);
   EXPECT_EQ(contacts, c.contacts);
+  return m.position;
+}
+
+TEST_P(MoveTest, EndsWhereTheRulesSay) {
+  const MoveCase& c = GetParam();
+  expect_move(c, layer(32, 20, c.cells));
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES), ReadableName());
@@ -134,15 +140,8 @@ TileType cell_at(const TileSet& tiles, PolarPoint position) {
 // Two crossings at (nearly) the same moment, where the one tried first moves
 // the player onto the other's boundary: that crossing is tested too, so the
 // player stops short of both cells instead of standing inside the second.
-struct SameMomentCase {
-  const char* name;
-  PolarPoint position;
-  PolarVelocity velocity;
-  std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
-  PolarPoint end_position;
-  PolarVelocity end_velocity;
-  std::vector<TileContact> contacts;
-};
+// Same fields as the move table; these cases end next to a blocking cell.
+using SameMomentCase = MoveCase;
 
 std::vector<Cell> ring_of(std::size_t r_idx, TileType type) {
   std::vector<Cell> cells;
@@ -174,20 +173,12 @@ const SameMomentCase SAME_MOMENT_CASES[] = {
      {5.008f, 10.0f + DT * 8.0f}, {0.0f, 8.0f}, {{4, 10, TileType::Ground}}},
 };
 
-void PrintTo(const SameMomentCase& c, std::ostream* os) { *os << c.name; }
-
 class SameMomentTest : public testing::TestWithParam<SameMomentCase> {};
 
 TEST_P(SameMomentTest, EndsOutsideEveryBlockingCell) {
   const SameMomentCase& c = GetParam();
   const TileSet tiles = layer(32, 20, c.cells);
-  std::vector<TileContact> contacts;
-  const Motion m = resolve_collisions(c.position, c.velocity, DT, tiles, contacts);
-  EXPECT_NEAR(m.position.r, c.end_position.r, NEAR);
-  EXPECT_NEAR(m.position.p, c.end_position.p, NEAR);
-  EXPECT_EQ(m.velocity, c.end_velocity);
-  EXPECT_EQ(contacts, c.contacts);
-  EXPECT_EQ(cell_at(tiles, m.position), TileType::Empty);
+  EXPECT_EQ(cell_at(tiles, expect_move(c, tiles)), TileType::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, SameMomentTest, testing::ValuesIn(SAME_MOMENT_CASES),
