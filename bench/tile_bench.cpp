@@ -122,13 +122,13 @@ BENCHMARK(BM_LoadLevelFive)->Unit(benchmark::kMicrosecond);
 void BM_MeshLevelOne(benchmark::State& state) {
   auto collection = first_levels(state);
   if (!collection) return;
-  std::size_t vertices = 0;
+  std::size_t sectors = 0;
   for (auto _ : state) {
-    const LayerMeshData data = mesh_tile_layer(collection->current(), 1);
-    vertices = data.vertices.size();
-    benchmark::DoNotOptimize(vertices);
+    const LayerMeshData data = mesh_tile_layer(collection->current());
+    sectors = data.sectors.size();
+    benchmark::DoNotOptimize(sectors);
   }
-  state.counters["vertices"] = benchmark::Counter(static_cast<double>(vertices));
+  state.counters["sectors"] = benchmark::Counter(static_cast<double>(sectors));
 }
 BENCHMARK(BM_MeshLevelOne)->Unit(benchmark::kMicrosecond);
 
@@ -141,7 +141,7 @@ void BM_LayerMeshesUpToDate(benchmark::State& state) {
   LayerMeshCache cache;
   const TileSetCollection start = *collection;
   collection->start_zoom();
-  cache.prepare(canvas, *collection, 800.0, 800.0);
+  cache.prepare(canvas, *collection);
   for (auto _ : state) {
     if (!collection->zooming) {
       state.PauseTiming();
@@ -151,7 +151,7 @@ void BM_LayerMeshesUpToDate(benchmark::State& state) {
     }
     collection->update(DT);
     collection->update(DT);
-    cache.prepare(canvas, *collection, 800.0, 800.0);
+    cache.prepare(canvas, *collection);
     benchmark::DoNotOptimize(cache.at(*collection, 1));
   }
   state.counters["meshes made"] = benchmark::Counter(static_cast<double>(cache.meshes_made()));

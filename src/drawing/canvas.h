@@ -34,24 +34,27 @@ class Texture {
 
 struct GlyphAtlasPage;  // glyph_cache.h
 
-// A layer mesh: the triangles of a ring-shaped layer of cells, made once and
-// kept by the canvas (in a GL buffer for OpenGL), then drawn any number of
-// times with a transform, the layer's two radii and a colour. Its vertices
-// carry only what stays the same while the layer turns and zooms: the ring
-// coordinate and the unit direction of the angle. Where a vertex lands is
-// decided when it is drawn (see LayerPlacement), so a frame sends no vertices.
-struct LayerVertex {
-  float ring = 0.0f;   // ring coordinate r, 0 to the layer's ring count
-  float cos_a = 1.0f;  // direction of the angle
-  float sin_a = 0.0f;
-  friend bool operator==(const LayerVertex&, const LayerVertex&) = default;
+// A layer mesh: a ring-shaped layer of cells in pieces, made once and kept by
+// the canvas (in a GL buffer for OpenGL), then drawn any number of times with
+// a transform, the layer's two radii and a colour. A piece is an annular
+// sector: the cells between two ring coordinates and two angles. It carries
+// only what stays the same while the layer turns and zooms; where it lands is
+// decided when it is drawn (see LayerPlacement), so a frame sends no geometry.
+// Its arcs are drawn as arcs, not as chords: a pixel is covered when its
+// centre lies inside the sector.
+struct LayerSector {
+  float ring_from = 0.0f;   // ring coordinate of the inner arc
+  float ring_to = 0.0f;     // of the outer arc, above ring_from
+  float angle_from = 0.0f;  // radians; the sector turns counter-clockwise (towards +y)
+  float angle_to = 0.0f;    // above angle_from, at most a full turn from it
+  friend bool operator==(const LayerSector&, const LayerSector&) = default;
 };
 
-// A layer mesh's triangle lists, in parts that are drawn one at a time (the
-// levels draw one part per tile type). Part i holds the vertices from
+// A layer mesh's sectors, in parts that are drawn one at a time (the levels
+// draw one part per tile type). Part i holds the sectors from
 // part_ends[i - 1] (0 for the first) up to part_ends[i].
 struct LayerMeshData {
-  std::vector<LayerVertex> vertices;
+  std::vector<LayerSector> sectors;
   std::vector<std::size_t> part_ends;
   std::size_t part_count() const { return part_ends.size(); }
   std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends[part - 1]; }
@@ -59,8 +62,8 @@ struct LayerMeshData {
 };
 
 // Where a layer mesh lies when drawn: ring coordinate r at radius
-// inner + r * (outer - inner) / rings, in world units, and (radius * cos_a,
-// radius * sin_a) mapped by the call's transform.
+// inner + r * (outer - inner) / rings, in world units, and the point at that
+// radius and angle a, (radius cos a, radius sin a), mapped by the call's transform.
 struct LayerPlacement {
   float inner = 0.0f;
   float outer = 0.0f;

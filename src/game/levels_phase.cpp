@@ -87,16 +87,13 @@ Transform LevelsPhase::level_transform(const Canvas& canvas) const {
 // meshes made when the layers last changed: the camera and the radii are the
 // draw's arguments, so a turning or zooming frame remakes nothing.
 void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
-  layer_meshes.prepare(canvas, collection, canvas.view_width(), canvas.view_height());
+  layer_meshes.prepare(canvas, collection);
   for (const TilePass& pass : TILE_PASSES) {
     const auto part = static_cast<std::size_t>(pass.type);
     for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
       const LayerMesh* mesh = layer_meshes.at(collection, depth);
       if (!mesh || mesh->part_size(part) == 0) continue;
-      if (beyond_view(collection, depth, layer_meshes.segments_at(collection, depth),
-                      canvas.view_width(), canvas.view_height())) {
-        continue;
-      }
+      if (beyond_view(collection, depth, canvas.view_width(), canvas.view_height())) continue;
       const TileSet& layer = collection.slot_at(depth);
       const LayerPlacement placement{layer.radii.inner, layer.radii.outer,
                                      static_cast<float>(layer.num_r())};

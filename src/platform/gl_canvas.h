@@ -17,10 +17,17 @@
 // Blending uses straight (not premultiplied) alpha throughout.
 //
 // Layer meshes (canvas.h) live in GL buffers of their own, one vertex array
-// each, made once; drawing one is a single draw call through the layer shader,
-// which places every vertex from the draw's uniforms: the layer's radii, the
-// transform and the colour. No vertex of a layer passes through the CPU in a
-// frame.
+// each, made once; drawing one part is a single draw call through the layer
+// shader, which places every vertex from the draw's uniforms: the layer's
+// radii, the transform and the colour. No vertex of a layer passes through the
+// CPU in a frame. Each sector (cut into slices of at most MAX_SLICE_ANGLE) is
+// drawn as one quad that covers it with a pixel to spare, and the fragment
+// shader keeps the pixels whose centres lie inside the sector: between its two
+// radii and its two straight edges. So arcs are true arcs at any size, and a
+// few large triangles cover what thousands of thin ones did. A pixel within
+// EDGE_TOLERANCE of an edge counts as inside on both sides: two sectors that
+// share an edge place it with their own rounding, and must not both leave out
+// a pixel centre that lies on it.
 //
 // Shortcuts that leave every pixel as it would be (with a software rasteriser
 // every triangle and every fragment costs CPU):
@@ -29,9 +36,11 @@
 //     no fade runs, the invisible goals);
 //   - shapes are drawn by a second shader that leaves out the lookup in the
 //     white texture, which only ever multiplied the colour by exactly 1;
-//   - opaque layer meshes are drawn with blending off: with alpha 1 the blend
-//     gives the source colour exactly, and a software rasteriser then need not
-//     read, decode and blend every pixel under a layer (most of the window).
+//   - opaque layer meshes are written as they are: blending off (with alpha 1
+//     the blend gives the source colour exactly) and, on an sRGB framebuffer,
+//     the sRGB colour stored directly instead of converted to linear light and
+//     encoded back for every pixel; a software rasteriser then need not read,
+//     decode, blend and encode every pixel under a layer (most of the window).
 // Tests draw with Shortcuts::None to compare against.
 #pragma once
 
@@ -93,6 +102,17 @@ class GlCanvas : public Canvas {
   // Called by this canvas's textures when they are dropped.
   void release_texture(GLuint id);
 
+  // Widest slice of a sector that one quad covers: its outer side stands up
+  // to 1 / cos(MAX_SLICE_ANGLE / 2) - 1 (8 %) of the radius beyond the arc,
+  // fragments that the shader throws away. Narrower slices cost more
+  // triangles than they save fragments (measured on the levels).
+  static constexpr double MAX_SLICE_ANGLE = 3.141592653589793 / 4.0;  // radians
+  // How far, in window pixels, a quad reaches beyond its sector on every side:
+  // more than the rasteriser moves a vertex when it snaps it to its grid.
+  static constexpr double COVER_MARGIN = 1.0;
+  // A pixel centre this close to a sector's edge, in window pixels, counts as inside.
+  static constexpr double EDGE_TOLERANCE = 1e-3;
+
  private:
   struct Vertex {
     float x, y;        // window pixels
@@ -117,6 +137,9 @@ class GlCanvas : public Canvas {
   // Pushes whole triangles of `batch` mapped by t, flushing whenever the buffer fills.
   void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
   void flush();
+  // Opaque layer meshes write colours as they are (the shortcut); everything
+  // else blends, in linear light on an sRGB framebuffer. Switched only when it changes.
+  void set_direct_writes(bool on);
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
 
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
@@ -131,8 +154,10 @@ class GlCanvas : public Canvas {
     GLint row0 = -1;       // the transform's first row (m00, m01, m02)
     GLint row1 = -1;       // and its second
     GLint placement = -1;  // inner radius, outer radius, ring count
+    GLint slack = -1;      // COVER_MARGIN and EDGE_TOLERANCE in world units
     GLint colour = -1;     // as the framebuffer wants it
   } layer_uniforms_;
+  bool direct_writes_ = false;  // blending and sRGB encoding off
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint white_texture_ = 0;    // 1x1 opaque white, for untextured shapes

@@ -161,24 +161,9 @@ TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
   EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
 }
 
-// A quarter ring, rings 0 to 2 in two parts (ring 0 to 1, ring 1 to 2), nine
-// segments along the angle.
+// A quarter ring, rings 0 to 2 in two parts (ring 0 to 1, ring 1 to 2).
 LayerMeshData quarter_ring() {
-  LayerMeshData data;
-  constexpr int SEGMENTS = 9;
-  for (float in : {0.0f, 1.0f}) {
-    for (int i = 1; i <= SEGMENTS; ++i) {
-      const float a0 = static_cast<float>(i - 1) * 1.5707964f / SEGMENTS;
-      const float a1 = static_cast<float>(i) * 1.5707964f / SEGMENTS;
-      const LayerVertex corners[4] = {{in, std::cos(a0), std::sin(a0)},
-                                      {in, std::cos(a1), std::sin(a1)},
-                                      {in + 1.0f, std::cos(a1), std::sin(a1)},
-                                      {in + 1.0f, std::cos(a0), std::sin(a0)}};
-      for (int k : {0, 1, 2, 2, 3, 0}) data.vertices.push_back(corners[k]);
-    }
-    data.part_ends.push_back(data.vertices.size());
-  }
-  return data;
+  return {{{0.0f, 1.0f, 0.0f, 1.5707964f}, {1.0f, 2.0f, 0.0f, 1.5707964f}}, {1, 2}};
 }
 
 // The world's y up, one world unit 800 pixels, the centre in the middle.
@@ -204,7 +189,7 @@ TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   EXPECT_EQ(at(260, 45), (Rgb{80, 80, 80}));   // part 1's ring, not drawn
   EXPECT_EQ(at(140, 135), (Rgb{80, 80, 80}));  // another quarter
   EXPECT_EQ(canvas->draw_calls_last_frame(), 1);
-  EXPECT_EQ(canvas->triangles_drawn_last_frame(), 18);
+  EXPECT_LE(canvas->triangles_drawn_last_frame(), 10);  // a few quads cover a quarter ring
 
   // The same mesh zoomed out and turned a quarter: only uniforms change.
   begin();
@@ -215,6 +200,85 @@ TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   EXPECT_EQ(at(300, 135), (Rgb{60, 160, 208}));
   EXPECT_EQ(at(300, 45), (Rgb{80, 80, 80}));
   EXPECT_EQ(at(150, 135), (Rgb{80, 80, 80}));
+}
+
+// A sector is cut out of its quads pixel by pixel: whatever the quads, a
+// pixel is coloured exactly when its centre lies inside the sector (within a
+// hundredth of a pixel of an edge either may happen). Drawn with and without
+// the shortcuts.
+TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
+  const double from = 0.3, to = 2.1;  // radians; the world's y up
+  for (Shortcuts shortcuts : {Shortcuts::All, Shortcuts::None}) {
+    GlCanvas target(FramebufferEncoding::Probe, shortcuts);
+    const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(
+        {{{0.0f, 1.0f, static_cast<float>(from), static_cast<float>(to)},
+          {1.0f, 3.0f, 0.0f, 6.2831855f}}, {1, 2}});
+    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    target.clear(CLEAR_GREY);
+    // Ring 0 to 1 is 80 to 200 pixels from the centre, 1 to 3 is 200 to 440 (a whole ring).
+    for (std::size_t part : {0, 1}) {
+      target.layer_mesh(WORLD_TO_WINDOW, *mesh, part, {0.1f, 0.4f, 2.0f}, MARKER_BLUE);
+    }
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    long wrong = 0, coloured = 0;
+    for (int row = 0; row < WINDOW_SIZE; ++row) {
+      for (int x = 0; x < WINDOW_SIZE; ++x) {
+        const double dx = x + 0.5 - 400.0, dy = 400.0 - (WINDOW_SIZE - 1 - row + 0.5);
+        const double radius = std::hypot(dx, dy);
+        const double angle = std::atan2(dy, dx);  // dy counts up, as in the world
+        const double along = std::min(std::fabs(radius * std::sin(angle - from)),
+                                      std::fabs(radius * std::sin(angle - to)));
+        const bool in_part0 = radius > 80.0 && radius < 200.0 && angle > from && angle < to;
+        const bool inside = in_part0 || (radius > 200.0 && radius < 440.0);
+        const double nearest_edge =
+            std::min({std::fabs(radius - 80.0), std::fabs(radius - 440.0),
+                      radius > 80.0 && radius < 200.0 ? along : 1.0,
+                      std::fabs(radius - 200.0)});
+        if (nearest_edge < 0.01) continue;
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(row) * WINDOW_SIZE + x) * 4;
+        const bool blue = p[0] == 60 && p[1] == 160 && p[2] == 208;
+        const bool grey = p[0] == 80 && p[1] == 80 && p[2] == 80;
+        coloured += blue;
+        if (inside ? !blue : !grey) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (shortcuts == Shortcuts::All ? "with" : "without") << " the shortcuts";
+    EXPECT_GT(coloured, 400000);
+  }
+}
+
+// Two sectors that share an edge both place it with their own rounding; where
+// the edge runs exactly through pixel centres (here the diagonal through the
+// window's centre), no pixel on it may be left out by both.
+TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
+  constexpr float EIGHTH = 0.7853982f;  // radians
+  for (float turn : {0.0f, 1.5707964f, 3.1415927f, 4.712389f}) {
+    const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(
+        {{{0.0f, 1.0f, turn, turn + EIGHTH}, {0.0f, 2.0f, turn + EIGHTH, turn + 2.0f * EIGHTH}},
+         {1, 2}});
+    begin();
+    canvas->clear(CLEAR_GREY);
+    canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 0, {0.05f, 0.45f, 2.0f}, MARKER_BLUE);
+    canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 1, {0.05f, 0.45f, 2.0f}, BLACK);
+    canvas->end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    long left_out = 0;
+    // The shared edge, 45 degrees turned by `turn`, from 57 to 190 pixels out:
+    // pixel centres (400.5 + k, 400.5 + k) from the bottom left, mirrored by quadrant.
+    const double edge = turn + EIGHTH;
+    for (int k = 40; k < 135; ++k) {
+      const int x = std::cos(edge) > 0.0 ? 400 + k : 399 - k;
+      const int row = std::sin(edge) > 0.0 ? 400 + k : 399 - k;  // from the bottom, y up as in the world
+      const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(row) * WINDOW_SIZE + x) * 4;
+      left_out += p[0] == 80 && p[1] == 80 && p[2] == 80;
+    }
+    EXPECT_EQ(left_out, 0) << "turned by " << turn;
+  }
 }
 
 // Leaving out alpha-0 shapes and layer meshes and the texture lookup of shapes

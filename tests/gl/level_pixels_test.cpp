@@ -1,11 +1,12 @@
-// A levels frame as the game draws it (each layer meshed once, a few segments
-// a cell arc, stacked cells merged into columns, the camera and the radii as
-// the draw's arguments) against the straightforward drawing (draw_tiles for
-// every layer in each of the four passes, nine segments a cell, every call
-// sent to GL as made), on every level at rest under several cameras and at
-// several moments of its zoom to the next. Chords instead of nine-segment arcs
-// may move a cell's edge by a fraction of a pixel, so a pixel may differ only
-// beside an edge of the reference picture, and only a few hundred in a frame.
+// A levels frame as the game draws it (each layer cut once into sectors, drawn
+// with true arcs, the camera and the radii as the draw's arguments) against
+// the straightforward drawing (draw_tiles for every layer in each of the four
+// passes, nine chords a cell arc, every call sent to GL as made), on every
+// level at rest under several cameras and at several moments of its zoom to
+// the next. Arcs instead of chords, and edges placed by the shader instead of
+// the rasteriser, may move a cell's edge by a tiny fraction of a pixel, so a
+// pixel may differ only beside an edge of the reference picture, and only a
+// few hundred in a frame.
 // The trail and the transparent screen fade are drawn over the tiles as in
 // every frame.
 #include <epoxy/gl.h>

@@ -47,12 +47,12 @@ void RecordingCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std:
   LayerMeshCall call{colour, &mesh, part, placement, t, {}};
   const LayerMeshData& data = recorded->data();
   const std::size_t first = data.part_first(part);
-  call.vertices.reserve(data.part_size(part));
+  const auto radius = [&](float ring) {
+    return placement.inner + ring * (placement.outer - placement.inner) / placement.rings;
+  };
   for (std::size_t i = first; i < first + data.part_size(part); ++i) {
-    const LayerVertex& v = data.vertices[i];
-    const float radius =
-        placement.inner + v.ring * (placement.outer - placement.inner) / placement.rings;
-    call.vertices.push_back(t.apply(Vec2{radius * v.cos_a, radius * v.sin_a}));
+    const LayerSector& s = data.sectors[i];
+    call.sectors.push_back({radius(s.ring_from), radius(s.ring_to), s.angle_from, s.angle_to});
   }
   calls.emplace_back(std::move(call));
 }

@@ -1,8 +1,9 @@
 // A canvas that draws nothing and keeps every call, in order, as plain
-// structs with positions already mapped to window pixels. Tests use it to see
+// structs with positions already mapped to window pixels (a layer mesh's sectors
+// are kept in world units, with the transform). Tests use it to see
 // what a phase or a text helper drew without a window or GL.
 // Its textures are RecordedTexture objects that keep a copy of their image,
-// its layer meshes RecordedLayerMesh objects that keep their vertices.
+// its layer meshes RecordedLayerMesh objects that keep their sectors.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +40,24 @@ struct TriangleListCall {
   std::size_t vertex_count() const;
 };
 
-// A part of a layer mesh, with its triangles placed and mapped to window pixels.
+// A sector of a layer mesh placed by the draw's radii, in world units (the
+// call's transform maps it to window pixels).
+struct PlacedSector {
+  float inner_radius = 0.0f;
+  float outer_radius = 0.0f;
+  float angle_from = 0.0f;  // radians
+  float angle_to = 0.0f;
+  friend bool operator==(const PlacedSector&, const PlacedSector&) = default;
+};
+
+// A part of a layer mesh, with its sectors placed.
 struct LayerMeshCall {
   Colour colour;
   const LayerMesh* mesh = nullptr;
   std::size_t part = 0;
   LayerPlacement placement;
-  Transform t;                   // as handed in
-  std::vector<Vec2> vertices;    // the part's triangle list, in window pixels
+  Transform t;                        // as handed in
+  std::vector<PlacedSector> sectors;  // the part's
 };
 
 struct ImageCall {
@@ -70,7 +81,7 @@ struct GlyphCall {
 using CanvasCall =
     std::variant<ClearCall, RectCall, TriangleListCall, LayerMeshCall, ImageCall, GlyphCall>;
 
-// A fake layer mesh: keeps its vertices, so that drawing it can be recorded in window pixels.
+// A fake layer mesh: keeps its sectors, so that drawing it can record where they lie.
 class RecordedLayerMesh : public LayerMesh {
  public:
   explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data), data_(data) {}

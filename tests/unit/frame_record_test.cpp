@@ -30,7 +30,7 @@ struct Fixture {
   std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   GlyphAtlasPage page;
-  LayerMeshData mesh_data{{{0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}}, {3, 4}};
+  LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {3, 4}};
   std::unique_ptr<LayerMesh> mesh_a = target.make_layer_mesh(mesh_data);
   std::unique_ptr<LayerMesh> mesh_b = target.make_layer_mesh(mesh_data);
 
@@ -63,7 +63,7 @@ TEST(FrameRecord, ReplaysTheCallsAsDrawn) {
   };
   EXPECT_EQ(batches(f.target, 0), batches(direct, 0));
   const auto meshes = [](const RecordingCanvas& c) { return c.calls_of<LayerMeshCall>().at(0); };
-  EXPECT_EQ(meshes(f.target)->vertices, meshes(direct)->vertices);  // the mesh, by reference
+  EXPECT_EQ(meshes(f.target)->sectors, meshes(direct)->sectors);  // the mesh, by reference
   EXPECT_EQ(meshes(f.target)->mesh, f.mesh_a.get());
   EXPECT_EQ(f.target.calls_of<RectCall>()[0]->corners[0], direct.calls_of<RectCall>()[0]->corners[0]);
   EXPECT_EQ(f.target.calls_of<ImageCall>()[0]->x, 600.0);

@@ -219,9 +219,6 @@ TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOr
   phase().collection.update(1.0f / 120.0f);  // the zoom ends: level 5 comes in at depth 4
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 5);
-  for (std::size_t depth = 1; depth < DEPTH_COUNT; ++depth) {
-    EXPECT_EQ(phase().layer_meshes.segments_at(phase().collection, depth), 1) << depth;
-  }
   // Level 1, now at depth 0 (600 to 800 pixels from the centre), is beyond the
   // window's corners (566 pixels) and is not drawn; levels 2 to 5 are.
   levels.canvas.reset();

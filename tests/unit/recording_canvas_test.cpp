@@ -28,11 +28,11 @@ TEST(RecordingCanvas, KeepsCallsInOrderWithVerticesInWindowPixels) {
   EXPECT_EQ(std::get<RectCall>(canvas.calls[2]).corners[2], (Vec2{800, 800}));
 }
 
-TEST(RecordingCanvas, PlacesALayerMeshByItsRadiiAndMapsItToWindowPixels) {
+TEST(RecordingCanvas, PlacesALayerMeshsSectorsByItsRadii) {
   RecordingCanvas canvas;
   LayerMeshData data;
-  data.vertices = {{0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {1, -1, 0}, {2, -1, 0}, {2, 0, -1}};
-  data.part_ends = {3, 6};
+  data.sectors = {{0, 1, 0.0f, 0.5f}, {0, 2, 0.5f, 1.0f}, {1, 2, 1.0f, 3.0f}};
+  data.part_ends = {1, 3};
   const auto mesh = canvas.make_layer_mesh(data);
   EXPECT_EQ(canvas.layer_meshes_made, 1);
   const Transform camera = Transform{}.translated(400.0, 400.0).scaled(100.0, -100.0);
@@ -41,7 +41,9 @@ TEST(RecordingCanvas, PlacesALayerMeshByItsRadiiAndMapsItToWindowPixels) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0]->mesh, mesh.get());
   EXPECT_EQ(calls[0]->part, 1u);
-  EXPECT_EQ(calls[0]->vertices, (std::vector<Vec2>{{200, 400}, {100, 400}, {400, 700}}));
+  EXPECT_EQ(calls[0]->t, camera);
+  EXPECT_EQ(calls[0]->sectors,
+            (std::vector<PlacedSector>{{1.0f, 3.0f, 0.5f, 1.0f}, {2.0f, 3.0f, 1.0f, 3.0f}}));
 }
 
 TEST(RecordingCanvas, TexturesAreCountedWhileAlive) {
