@@ -109,7 +109,7 @@ class Canvas {
                              const std::function<void(const TriangleSink&)>& fill) = 0;
 
   // Makes a layer mesh from `data` (on the GPU for OpenGL). Not for every
-  // frame: a level makes one when a layer's cells or tessellation change.
+  // frame: a level makes one when a layer's cells change.
   virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
 
   // One part of a layer mesh in one colour, placed by `placement` and mapped by `t`.
