@@ -282,6 +282,33 @@ Played drop_needless_jumps(const TileSet& tiles, std::vector<std::uint8_t>& acti
   return best;
 }
 
+// The start of every search: the level as it stands after the idle updates
+// no player can press a key in.
+Node idle_start(KeyMap& keys, const TileSet& tiles, InsideCount& inside) {
+  Node start;
+  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
+    play_update(start.run, keys, tiles, inside);
+    age_keys(keys);
+  }
+  start.update = START_IDLE_UPDATES;
+  return start;
+}
+
+// A small number for each checkpoint a search has stood on, in the order
+// first stood on; 0 before any. Part of a state's key.
+class CheckpointIds {
+ public:
+  std::uint32_t operator()(const LevelRun& run) {
+    if (!run.checkpoint_set) return 0;
+    const auto [it, fresh] = ids_.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
+                                              static_cast<std::uint32_t>(ids_.size() + 1));
+    return it->second;
+  }
+
+ private:
+  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> ids_;
+};
+
 // With `jumping` false the jump key is never pressed: the level must be
 // finished by running (and falling) alone.
 Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool jumping) {
@@ -300,22 +327,11 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
 
   std::vector<Node> nodes;
   nodes.reserve(1 << 20);
-  Node start;
-  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
-    play_update(start.run, keys, tiles, result.inside);
-    age_keys(keys);
-  }
-  start.update = START_IDLE_UPDATES;
+  Node start = idle_start(keys, tiles, result.inside);
   start.key = state_key(start, 0);
   nodes.push_back(start);
 
-  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
-  auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
-    if (!run.checkpoint_set) return 0;
-    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
-                                                  static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
-    return it->second;
-  };
+  CheckpointIds checkpoint_id;
   // Of two ways to a state in the same time, the one with fewer jumps wins:
   // the route then jumps only where it must, as a player would, and walks
   // over the checkpoints on its way instead of hopping past them.
@@ -497,18 +513,8 @@ struct ReachFigures {
 ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   ReachFigures figures;
   KeyMap keys = run_keys();
-  Node start;
-  for (std::uint32_t u = 0; u < START_IDLE_UPDATES; ++u) {
-    play_update(start.run, keys, tiles, figures.inside);
-    age_keys(keys);
-  }
-  std::map<std::pair<std::size_t, std::size_t>, std::uint32_t> checkpoint_ids;
-  auto checkpoint_id = [&checkpoint_ids](const LevelRun& run) -> std::uint32_t {
-    if (!run.checkpoint_set) return 0;
-    auto [it, fresh] = checkpoint_ids.try_emplace({run.checkpoint.r_idx, run.checkpoint.p_idx},
-                                                  static_cast<std::uint32_t>(checkpoint_ids.size() + 1));
-    return it->second;
-  };
+  const Node start = idle_start(keys, tiles, figures.inside);
+  CheckpointIds checkpoint_id;
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(max_states);
   seen.insert(state_key(start, 0));
