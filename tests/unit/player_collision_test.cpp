@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Collision, PlainMoveTest, testing::ValuesIn(PLAIN_MOVE_
 
 // A seeded table of moves from free cells through random layers: moves aimed
 // at cell corners (the two crossings at nearly or exactly the same moment),
-// and ordinary ones anywhere; half at the game's own speeds.
+// and ordinary ones anywhere; over a third at the game's own speeds (v_r in
+// {0, -10, 15}, v_p in {0, -7.5, 7.5}).
 struct RandomMove {
   std::size_t layer;  // index into the table's layers
   PolarPoint position;
