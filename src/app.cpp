@@ -48,8 +48,8 @@ void App::loop(Window& window, RunObserver* observer) {
     age_keys(keys_);
     window.set_pad_mode(pad_mode(game_));
   };
-  handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
-    return render(drawable, window_size, damaged);
+  handlers.on_render = [&](PixelSize drawable, PixelSize, bool damaged) {
+    return render(drawable, damaged);
   };
   LoopTime started{0};  // outlives the loop: the observer's handlers keep a reference
   if (observer != nullptr) {
@@ -60,9 +60,9 @@ void App::loop(Window& window, RunObserver* observer) {
       window.set_pad_mode(pad_mode(game_));
       observer->updated(game_, started);
     };
-    handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
+    handlers.on_render = [&](PixelSize drawable, PixelSize, bool damaged) {
       started = monotonic_now();
-      return render(drawable, window_size, damaged);
+      return render(drawable, damaged);
     };
     handlers.after_render = [&, observer](bool shown) { observer->rendered(game_, started, shown); };
   }
@@ -77,22 +77,29 @@ Canvas& App::canvas() { return *canvas_; }
 
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 
-bool App::render(PixelSize drawable, PixelSize window, bool damaged) {
+bool App::render(PixelSize drawable, bool damaged) {
+  // The picture keeps its size in window pixels whatever the window's size;
+  // the screen shows it as large as it fits.
+  const PicturePlacement picture = centred_picture(drawable, {WINDOW_SIZE, WINDOW_SIZE});
   FrameRecord& frame = frames_[1 - shown_];
-  frame.start_frame(window.width, window.height);
+  frame.start_frame(picture.view.width, picture.view.height, picture.scale);
   game_.render(frame, glyphs_.get());
 
   // Textures are compared by identity: after a switch they may be new ones at old addresses.
+  // A drawable of another size (fullscreen on or off) is drawn anew even
+  // before its window event comes.
   const bool unchanged = shown_valid_ && !damaged && game_.switches == shown_switches_ &&
+                         drawable.width == shown_drawable_.width &&
+                         drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
   if (unchanged) return false;
 
-  const ViewSize view{static_cast<double>(window.width), static_cast<double>(window.height)};
-  canvas_->begin_frame(drawable, {view, 0.0, 0.0, drawable.width / view.width});
+  canvas_->begin_frame(drawable, picture);
   frame.replay(*canvas_);
   canvas_->end_frame();
   shown_ = 1 - shown_;
   shown_valid_ = true;
   shown_switches_ = game_.switches;
+  shown_drawable_ = drawable;
   return true;
 }
