@@ -15,7 +15,7 @@
 #include "game/game.h"
 #include "recording_canvas.h"
 #include "../support/readable_name.h"
-#include "../support/sound_spy.h"
+#include "../support/sound_recorder.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST(HeldAcrossPhaseSwitches, TheSouthButtonAndStartStartNoJumpAsEnterHeldOnTheK
 }
 
 TEST(HeldAcrossPhaseSwitches, TheSouthButtonPressedAgainInTheLevelJumps) {
-  SoundSpy sounds;
+  SoundRecorder sounds;
   HeldRun south([](GamepadKeys& p, auto& out) { p.input(0, PadInput::South, true, out); });
   std::vector<KeyEvent> out;
   south.pads.input(0, PadInput::South, false, out);

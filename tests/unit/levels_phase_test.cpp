@@ -11,7 +11,7 @@
 
 #include "drawing/glyph_cache.h"
 #include "phase_driver.h"
-#include "../support/sound_spy.h"
+#include "../support/sound_recorder.h"
 
 namespace {
 
@@ -22,17 +22,8 @@ using Levels = PhaseDriver<LevelsPhase>;
 
 class LevelsPhaseTest : public testing::Test {
  protected:
-  // The sound system starts once for the suite; each test begins with nothing
-  // played, before its phase is built.
-  static void SetUpTestSuite() { spy = std::make_unique<SoundSpy>(); }
-  static void TearDownTestSuite() { spy.reset(); }
-  static SoundSpy& nothing_played(SoundSpy& s) {
-    s.take();
-    return s;
-  }
-
-  static inline std::unique_ptr<SoundSpy> spy;
-  SoundSpy& sounds = nothing_played(*spy);
+  // Records the effects from before the phase is built.
+  SoundRecorder sounds;
   Levels levels;
 
   LevelsPhase& phase() { return levels.phase; }

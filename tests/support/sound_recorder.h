@@ -1,0 +1,31 @@
+// Test support: a SoundOutput that plays nothing and notes every effect the
+// game hands to play_sound, so a test names the effects played. While it
+// lives it is this thread's sound output; it puts back the one it replaced.
+// Tests of the mixer itself (tests/unit/sound_test.cpp) run the real sound
+// system instead.
+#pragma once
+
+#include <vector>
+
+#include "core/sound.h"
+
+class SoundRecorder : public SoundOutput {
+ public:
+  SoundRecorder() : replaced_(sound_output()) { set_sound_output(this); }
+  ~SoundRecorder() override { set_sound_output(replaced_); }
+  SoundRecorder(const SoundRecorder&) = delete;
+  SoundRecorder& operator=(const SoundRecorder&) = delete;
+
+  void play(Sound sound, Repeat /*repeat*/, float /*volume*/) override { played_.push_back(sound); }
+
+  // The effects played since the last call, in the order they were played.
+  std::vector<Sound> take() {
+    std::vector<Sound> out;
+    out.swap(played_);
+    return out;
+  }
+
+ private:
+  SoundOutput* replaced_;
+  std::vector<Sound> played_;
+};
