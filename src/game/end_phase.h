@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
@@ -52,6 +53,7 @@ inline constexpr std::array<const char*, 13> END_ENTRIES{
 };
 
 struct EndPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Play;  // waits for nothing
   PlayerGhosts ghosts;
   std::size_t entry_index = 0;  // the entry shown
   std::size_t flash_step = 0;   // flash steps started, 0 to 5

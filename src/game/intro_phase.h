@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
@@ -34,6 +35,7 @@ inline constexpr std::array<const char*, 5> INTRO_LINES{
 };
 
 struct IntroPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Menu;  // the south button goes on, as Enter
   PlayerGhosts ghosts;
   std::size_t line_index = 0;  // the line shown, or between lines the next one
   float show_timer = 0.0f;     // seconds the visible line has been shown

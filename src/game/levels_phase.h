@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
@@ -93,6 +94,7 @@ constexpr PolarPoint respawn_point(bool checkpoint_set, CheckpointCell checkpoin
 }
 
 struct LevelsPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Play;  // the south button jumps, as Space
   std::vector<std::string> level_files;
   std::vector<std::string> captions;
   std::vector<std::string> tutorials;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
 #include "game/game.h"
 #include "recording_canvas.h"
 #include "../support/readable_name.h"
@@ -241,7 +240,7 @@ struct HeldRun {
     for (int n = 0; n < 120 * 60 && positions.size() < LEVEL_UPDATES; ++n) {
       game.update(DT, keys, canvas);
       age_keys(keys);
-      pads.set_mode(pad_mode(game));
+      pads.set_mode(game.pad_mode());
       if (const auto* levels = std::get_if<LevelsPhase>(&game.phase->value))
         positions.push_back(levels->player.position);
     }
