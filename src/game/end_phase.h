@@ -11,6 +11,7 @@
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
+#include "drawing/window_units.h"
 #include "game/fade.h"
 #include "player/player_ghosts.h"
 
@@ -22,7 +23,7 @@ inline constexpr float ENTRY_TIME = 3.0f;        // seconds per entry
 inline constexpr float FLASH_STEP_TIME = 0.75f;  // seconds per flash step
 inline constexpr float END_FADE_TIME = 4.0f;     // seconds of the closing fade to grey
 inline constexpr std::uint32_t END_TEXT_POINTS = 20;
-inline constexpr double END_TEXT_X = 400.0;
+inline constexpr double END_TEXT_X = WINDOW_CENTRE;
 inline constexpr double END_TEXT_BASELINE = 650.0;
 inline constexpr double END_LINE_ADVANCE = 30.0;
 

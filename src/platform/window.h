@@ -13,10 +13,10 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/window_units.h"  // WINDOW_SIZE
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
-inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
 inline constexpr int GL_VERSION_MAJOR = 3;
 inline constexpr int GL_VERSION_MINOR = 2;
 // The window's icon, from the working directory like the font; without it the
