@@ -29,13 +29,17 @@ inline constexpr float QUARTER_TURN = FULL_TURN / 4.0f;
 
 inline constexpr int SEGMENTS_PER_TILE = 9;
 inline constexpr int VERTICES_PER_TILE = SEGMENTS_PER_TILE * 6;  // two triangles a segment
-// 1 / SEGMENTS_PER_TILE in single precision (0.11111111, as the mesh has always used it).
+// 1 / SEGMENTS_PER_TILE in single precision (0.11111111): a tile's sample
+// angles are multiples of it, not quotients by nine, which fixes the reference
+// drawing's vertices to the last bit.
 inline constexpr float ONE_NINTH = 1.0f / static_cast<float>(SEGMENTS_PER_TILE);
 static_assert(SEGMENTS_PER_TILE == 9 && ONE_NINTH == 0.11111111f);
 
 // The angle of the edge between angular cells p - 1 and p of a layer `num_p`
-// cells wide, in radians: (p / num_p) 2 pi in single precision, in the order
-// the tile set's drawing has always taken it. Edge num_p is (nearly) 2 pi.
+// cells wide, in radians: (p / num_p) 2 pi in single precision, in this order.
+// The reference drawing (TileSet::draw_tiles) and the layer meshes both take
+// their edges from here, so the picture and the reference agree bit for bit
+// on where every cell begins. Edge num_p is (nearly) 2 pi.
 inline float cell_edge_angle(std::size_t p, std::size_t num_p) {
   return static_cast<float>(p) / static_cast<float>(num_p) * FULL_TURN;
 }

@@ -15,7 +15,8 @@
 
 namespace {
 
-// The camera's turns, bit for bit the single-precision values it has always used.
+// The camera's turns: 2 pi and pi / 2 rounded once to single precision, bit
+// for bit, so the turn of every frame, and with it its picture, is fixed.
 static_assert(FULL_TURN == 6.2831855f && QUARTER_TURN == 1.5707964f);
 
 using Levels = PhaseDriver<LevelsPhase>;
