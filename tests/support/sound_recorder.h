@@ -1,21 +1,17 @@
 // Test support: a SoundOutput that plays nothing and notes every effect the
 // game hands to play_sound, so a test names the effects played. While it
-// lives it is this thread's sound output; it puts back the one it replaced.
-// Tests of the mixer itself (tests/unit/sound_test.cpp) run the real sound
-// system instead.
+// lives it is this thread's sound output, as a MutedSound is (the level
+// tools' output, tools/support/muted_sound.h). Tests of the mixer itself
+// (tests/unit/sound_test.cpp) run the real sound system instead.
 #pragma once
 
 #include <vector>
 
 #include "core/sound.h"
+#include "muted_sound.h"
 
-class SoundRecorder : public SoundOutput {
+class SoundRecorder : public MutedSound {
  public:
-  SoundRecorder() : replaced_(sound_output()) { set_sound_output(this); }
-  ~SoundRecorder() override { set_sound_output(replaced_); }
-  SoundRecorder(const SoundRecorder&) = delete;
-  SoundRecorder& operator=(const SoundRecorder&) = delete;
-
   void play(Sound sound, Repeat /*repeat*/, float /*volume*/) override { played_.push_back(sound); }
 
   // The effects played since the last call, in the order they were played.
@@ -26,6 +22,5 @@ class SoundRecorder : public SoundOutput {
   }
 
  private:
-  SoundOutput* replaced_;
   std::vector<Sound> played_;
 };
