@@ -13,11 +13,11 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/window_units.h"  // WINDOW_SIZE
 #include "platform/frame_size.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
-inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
 // The smallest window opened on a screen too small for WINDOW_SIZE.
 inline constexpr int MIN_WINDOW_SIZE = 200;
 inline constexpr int GL_VERSION_MAJOR = 3;

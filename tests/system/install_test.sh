@@ -55,8 +55,9 @@ window=$(find_window)
 poll 10 title_shown || fail "the title screen is not shown"
 # xprop shows the icon's size, then draws it in text.
 icon=$(xprop -id "$window" _NET_WM_ICON)
-[[ "$icon" == *"Icon (512 x 512)"* ]] ||
-  fail "the window has no 512x512 icon"
+# The window carries the 512x512 icon shrunk to 256x256, the most desktops show.
+[[ "$icon" == *"Icon (256 x 256)"* ]] ||
+  fail "the window has no 256x256 icon"
 escape_and_check_silent_exit
 
 # --- On a machine without sound output ----------------------------------------
