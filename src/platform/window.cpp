@@ -82,10 +82,14 @@ bool set_in_environment(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-bool unseen_without_asking(const char* driver) {
-  if (driver == nullptr || set_in_environment("SDL_VIDEODRIVER")) return false;
-  return std::any_of(std::begin(UNSEEN_VIDEO_DRIVERS), std::end(UNSEEN_VIDEO_DRIVERS),
+bool is_unseen(const char* driver) {
+  return driver != nullptr &&
+         std::any_of(std::begin(UNSEEN_VIDEO_DRIVERS), std::end(UNSEEN_VIDEO_DRIVERS),
                      [driver](const char* unseen) { return SDL_strcmp(driver, unseen) == 0; });
+}
+
+bool unseen_without_asking(const char* driver) {
+  return !set_in_environment("SDL_VIDEODRIVER") && is_unseen(driver);
 }
 
 // Why no display could be used: none is named, or the ones named are out of reach.
@@ -118,7 +122,10 @@ Window::Window() {
   // With the sRGB request first, then without it: some systems have no such framebuffer.
   // A screen too small for the whole window gets the largest square that fits.
   SDL_Rect area{};
-  const bool area_known = usable_area(nullptr, area);
+  // The drivers that show nothing have no screen to fit (the offscreen one
+  // makes up a 1024 x 768 display): their window stays 800 x 800.
+  const bool shown = !is_unseen(SDL_GetCurrentVideoDriver());
+  const bool area_known = shown && usable_area(nullptr, area);
   const int side = area_known ? fitting_side(area, 0, 0, 0, 0) : WINDOW_SIZE;
   std::string error;
   for (bool srgb : {true, false}) {
@@ -142,7 +149,7 @@ Window::Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     fatal("Could not open the window: " + error);
   }
-  fit_decorations();
+  if (shown) fit_decorations();
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
   set_icon(window_);
