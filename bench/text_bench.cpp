@@ -20,7 +20,9 @@ class CountingCanvas : public Canvas {
   long glyphs = 0;
   double view_width() const override { return WINDOW_SIZE; }
   double view_height() const override { return WINDOW_SIZE; }
+  double pixel_scale() const override { return 1.0; }  // the picture at its own size
   void clear(Colour) override {}
+  void fill_screen(Colour) override {}
   void fill_rect(const Transform&, double, double, double, double, Colour) override {}
   void triangle_list(const Transform&, Colour,
                      const std::function<void(const TriangleSink&)>&) override {}
