@@ -53,11 +53,11 @@ start_game "$work/elsewhere"
 window=$(find_window)
 [ -n "$window" ] || fail "no window titled Glimmerwell"
 poll 10 title_shown || fail "the title screen is not shown"
-# xprop shows the icon's size, then draws it in text.
-icon=$(xprop -id "$window" _NET_WM_ICON)
 # The window carries the 512x512 icon shrunk to 256x256, the most desktops show.
-[[ "$icon" == *"Icon (256 x 256)"* ]] ||
-  fail "the window has no 256x256 icon"
+# X holds it as its width and height, then the pixels (xprop draws no icon this
+# large in text, so its numbers are read).
+icon_size=$(xprop -id "$window" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | cut -d, -f1,2)
+[ "$icon_size" = 256,256 ] || fail "the window has no 256x256 icon: '$icon_size'"
 escape_and_check_silent_exit
 
 # --- On a machine without sound output ----------------------------------------
