@@ -433,6 +433,10 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
     // sRGB levels are averaged in linear light).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    // Half a level sharper than the even blend: at 800 x 800 the 2.7 times
+    // larger images come mostly from the level just larger than the screen,
+    // so that thin strokes (the prompt's letters) still reach their colour.
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
     glGenerateMipmap(GL_TEXTURE_2D);
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);
