@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr const char* VERTEX_SHADER = R"(#version 150 core
-in vec2 position;   // window pixels, y down
+constexpr const char* VERTEX_SHADER = R"(in vec2 position;   // window pixels, y down
 in vec2 tex_coord;
 in vec4 colour;
 uniform vec2 view_size;  // window pixels
@@ -25,16 +24,14 @@ void main() {
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 150 core
-in vec2 frag_tex_coord;
+constexpr const char* FRAGMENT_SHADER = R"(in vec2 frag_tex_coord;
 in vec4 frag_colour;
 uniform sampler2D tex;
 out vec4 out_colour;
 void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
 )";
 
-constexpr const char* FLAT_FRAGMENT_SHADER = R"(#version 150 core
-in vec2 frag_tex_coord;
+constexpr const char* FLAT_FRAGMENT_SHADER = R"(in vec2 frag_tex_coord;
 in vec4 frag_colour;
 out vec4 out_colour;
 void main() { out_colour = frag_colour; }
@@ -44,8 +41,7 @@ void main() { out_colour = frag_colour; }
 // direction by the draw's radii and transform, and nudged outward by the
 // margin; the fragment shader then keeps what lies inside the sector, whose
 // rings and edge directions every corner carries.
-constexpr const char* LAYER_VERTEX_SHADER = R"(#version 150 core
-in float ring;
+constexpr const char* LAYER_VERTEX_SHADER = R"(in float ring;
 in vec2 direction;  // pushed out on the outer corners
 in vec2 nudge;      // away from the sector, to be scaled by the margin
 in vec2 rings;      // the sector's inner and outer ring coordinates
@@ -73,8 +69,7 @@ void main() {
 }
 )";
 
-constexpr const char* LAYER_FRAGMENT_SHADER = R"(#version 150 core
-in vec2 world;
+constexpr const char* LAYER_FRAGMENT_SHADER = R"(in vec2 world;
 flat in vec2 radii_squared;
 flat in vec4 edge_directions;
 uniform vec2 slack;
@@ -218,7 +213,8 @@ float srgb_to_linear(float c) {
 
 GLuint compile_shader(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* const parts[] = {GLSL_HEADER, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -245,7 +241,9 @@ GLuint build_program(const char* vertex_source, const char* fragment_source) {
   glBindAttribLocation(program, NUDGE_ATTRIBUTE, "nudge");
   glBindAttribLocation(program, RINGS_ATTRIBUTE, "rings");
   glBindAttribLocation(program, EDGES_ATTRIBUTE, "edges");
-  glBindFragDataLocation(program, 0, "out_colour");
+#ifndef __EMSCRIPTEN__
+  glBindFragDataLocation(program, 0, "out_colour");  // OpenGL ES takes a lone output as 0
+#endif
   glLinkProgram(program);
   glDeleteShader(vertex);  // flagged; freed with the program
   glDeleteShader(fragment);
@@ -258,6 +256,33 @@ GLuint build_program(const char* vertex_source, const char* fragment_source) {
     fatal(std::string("Could not link the drawing shader: ") + log);
   }
   return program;
+}
+
+#ifdef __EMSCRIPTEN__
+// OpenGL ES always encodes into an sRGB target and cannot be told not to.
+constexpr bool SRGB_WRITES_SWITCHABLE = false;
+void set_srgb_writes(bool) {}
+
+// WebGL 2's own framebuffer stores values as written; the window has the game
+// draw into an sRGB render target instead (platform/srgb_target.h), bound
+// before the canvas is made. Reads the encoding of whatever is bound.
+bool default_framebuffer_is_srgb() {
+  GLint binding = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &binding);
+  if (binding == 0) return false;
+  GLint encoding = GL_LINEAR;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+  return encoding == GL_SRGB;
+}
+#else
+constexpr bool SRGB_WRITES_SWITCHABLE = true;
+void set_srgb_writes(bool on) {
+  if (on) {
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  } else {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  }
 }
 
 // Reads the colour encoding of the default framebuffer's back buffer (front
@@ -283,6 +308,7 @@ bool default_framebuffer_is_srgb() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
   return encoding == GL_SRGB;
 }
+#endif
 
 void set_texture_sampling() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -373,7 +399,9 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+#ifndef __EMSCRIPTEN__
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);  // OpenGL ES only ever fills
+#endif
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -381,11 +409,7 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
   glDepthMask(GL_TRUE);  // so that clear() reaches depth and stencil
   glStencilMask(~0u);
   direct_writes_ = false;
-  if (srgb_) {
-    glEnable(GL_FRAMEBUFFER_SRGB);
-  } else {
-    glDisable(GL_FRAMEBUFFER_SRGB);
-  }
+  set_srgb_writes(srgb_);
   if (flat_program_ != 0) {
     glUseProgram(flat_program_);
     glUniform2f(flat_view_size_uniform_, static_cast<float>(view_width),
@@ -418,10 +442,10 @@ void GlCanvas::set_direct_writes(bool on) {
   direct_writes_ = on;
   if (on) {
     glDisable(GL_BLEND);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    set_srgb_writes(false);
   } else {
     glEnable(GL_BLEND);
-    if (srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+    set_srgb_writes(srgb_);
   }
 }
 
@@ -467,7 +491,11 @@ void GlCanvas::clear(Colour colour) {
   set_direct_writes(false);
   const Colour c = encode(colour);
   glClearColor(c.r, c.g, c.b, c.a);
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(1.0f);
+#else
   glClearDepth(1.0);
+#endif
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
@@ -526,7 +554,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;
   set_direct_writes(direct);
-  const Colour c = direct ? colour : encode(colour);
+  const Colour c = direct && SRGB_WRITES_SWITCHABLE ? colour : encode(colour);
   glUseProgram(layer_program_);
   glUniform3f(layer_uniforms_.row0, static_cast<float>(t.m00), static_cast<float>(t.m01),
               static_cast<float>(t.m02));
