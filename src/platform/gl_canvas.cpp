@@ -94,7 +94,6 @@ constexpr GLuint NUDGE_ATTRIBUTE = 2;
 constexpr GLuint RINGS_ATTRIBUTE = 3;
 constexpr GLuint EDGES_ATTRIBUTE = 4;
 
-constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
 
 class GlTexture : public Texture {
  public:
@@ -276,6 +275,7 @@ bool default_framebuffer_is_srgb() {
   return encoding == GL_SRGB;
 }
 #else
+constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
 constexpr bool SRGB_WRITES_SWITCHABLE = true;
 void set_srgb_writes(bool on) {
   if (on) {

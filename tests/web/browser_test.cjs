@@ -222,18 +222,21 @@ function inPrompt(x, y) {
 // (as the desktop's sRGB framebuffer blends) at the fade amount that fits it
 // best: the worst channel's difference, outside the blinking prompt.
 function checkFade(picture, title) {
-  const g = GREY.map(web.decode);
+  const grey = web.decode(GREY[0]);
   const estimate = fadeAmount(picture, title);
   let best = { worst: 256 };
   for (let a = estimate - 0.01; a <= estimate + 0.01; a += 0.0005) {
+    // What each title value becomes under the grey at this amount (the grey is
+    // the same in every channel).
+    const blended = new Array(256);
+    for (let v = 0; v < 256; ++v) blended[v] = web.encode(web.decode(v) * (1 - a) + grey * a);
     let worst = 0, where = "";
-    for (let y = 0; y < title.height && worst <= 1; ++y) {
+    for (let y = 0; y < title.height && worst <= best.worst; ++y) {
       for (let x = 0; x < title.width; ++x) {
         if (inPrompt(x, y)) continue;
-        const t = web.pixel(title, x, y), f = web.pixel(picture, x, y);
+        const i = 3 * (y * title.width + x);
         for (let c = 0; c < 3; ++c) {
-          const expected = web.encode(web.decode(t[c]) * (1 - a) + g[c] * a);
-          const d = Math.abs(expected - f[c]);
+          const d = Math.abs(blended[title.data[i + c]] - picture.data[i + c]);
           if (d > worst) { worst = d; where = `(${x}, ${y})`; }
         }
       }
