@@ -15,6 +15,7 @@ namespace {
 
 constexpr long NANOS_PER_SECOND = 1'000'000'000;
 
+#ifndef __EMSCRIPTEN__
 // Sleeps until `deadline` on CLOCK_MONOTONIC. An absolute deadline does not
 // drift however late the thread was woken or how often a signal interrupted it.
 void sleep_until(LoopTime deadline) {
@@ -24,6 +25,8 @@ void sleep_until(LoopTime deadline) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
+
+#endif
 
 }  // namespace
 
