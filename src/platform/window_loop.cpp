@@ -80,7 +80,7 @@ namespace {
 
 struct BrowserLoop {
   Window& window;
-  const LoopHandlers& handlers;
+  LoopHandlers handlers;  // a copy: the caller's frame does not survive the exception below
   LoopSchedule schedule;
   // A measuring page (Module.measure) has the loop log the time of the first
   // frame since the page's start and, every second, the updates and frames it ran.
@@ -134,8 +134,9 @@ void browser_step(void* arg) {
 
 }  // namespace
 
-// Never returns: the browser runs the loop from here on, and this function's
-// frame (and its callers') stays in place for it.
+// Never returns: emscripten_set_main_loop_arg ends it with an exception, and
+// the browser runs the loop from then on. Whatever the loop uses must outlive
+// this call's frame and its caller's: the window lives in main().
 void run_window_loop(Window& window, const LoopSettings& settings, const LoopHandlers& handlers) {
   static BrowserLoop loop{window, handlers, LoopSchedule(monotonic_now(), settings)};
   loop.measure = EM_ASM_INT({ return Module.measure ? 1 : 0; }) != 0;
