@@ -149,15 +149,20 @@ test("the page plays the game", async (t) => {
     assert.equal(state, "running");
   });
 
-  await t.test("Enter starts the intro and takes it line by line to level 1", async () => {
+  await t.test("Enter starts the intro, and Enter on its lines leads to level 1", async () => {
     // The title's Enter was pressed above: the intro is under way.
     const lineShown = (p) => web.hasColour(p, 100, 375, 600, 30, TEXT);
-    for (let line = 1; line <= 5; ++line) {
-      assert.ok(await web.poll(LONG, async () => lineShown(await shot())), `intro line ${line} shows`);
-      if (line === 1) keep("intro.png");
-      await web.press(page, "Enter");
-      assert.ok(await web.poll(LONG, async () => !lineShown(await shot())), `Enter ends intro line ${line}`);
-    }
+    const levelShown = (p) => web.hasColour(p, 392, 0, 16, 400, ORANGE) && web.hasColour(p, 392, 0, 16, 400, GROUND);
+    assert.ok(await web.poll(LONG, async () => lineShown(await shot())), "the intro's first line shows");
+    keep("intro.png");
+    // A line left alone also goes by itself: Enter whenever one shows, until level 1.
+    const reached = await web.poll(LONG, async () => {
+      const p = await shot();
+      if (levelShown(p)) return true;
+      if (lineShown(p)) await web.press(page, "Enter");
+      return false;
+    });
+    assert.ok(reached, "level 1 shows after the intro");
   });
 
   let atRest;
