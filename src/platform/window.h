@@ -14,10 +14,13 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/window_units.h"  // WINDOW_SIZE
+#include "platform/frame_size.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
-inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
+// The smallest window opened on a screen too small for WINDOW_SIZE.
+inline constexpr int MIN_WINDOW_SIZE = 200;
 #ifdef __EMSCRIPTEN__
 inline constexpr int GL_VERSION_MAJOR = 3;  // OpenGL ES 3.0: WebGL 2
 inline constexpr int GL_VERSION_MINOR = 0;
@@ -31,15 +34,13 @@ inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
 
 class SrgbTarget;
 
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-};
-
 class Window {
  public:
   // Opens the window and makes its context current; fatal with SDL's error text on failure.
+  // It is WINDOW_SIZE square, or on a screen whose usable area (without
+  // panels and the window's decorations) cannot hold that, the largest square
+  // that fits; not resizable by dragging. The drawable may have more pixels
+  // than the window has logical ones (high-DPI screens).
   Window();
   ~Window();
   Window(const Window&) = delete;
@@ -58,6 +59,10 @@ class Window {
   // it showed may be gone and the next frame must be drawn in full.
   bool take_damage();
 
+  // F11 and Alt+Enter switch between the window and desktop fullscreen (the
+  // cursor hidden); neither key is handed out as a key event.
+  bool fullscreen() const;
+
   PixelSize window_size() const;    // logical size
   PixelSize drawable_size() const;  // framebuffer pixels
   // Nothing can be seen: zero size, or minimised (where the size may stay).
@@ -69,6 +74,10 @@ class Window {
 
  private:
   bool take_pending(KeyEvent& event);
+  // Shrinks the window, now that its decorations are known, if the display's
+  // usable area cannot hold them with it.
+  void fit_decorations();
+  void toggle_fullscreen();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -80,6 +89,7 @@ class Window {
   bool should_close_ = false;
   bool damaged_ = true;
   bool srgb_requested_ = true;
+  bool return_toggled_ = false;  // Enter went down with Alt and is not up yet
 #ifdef __EMSCRIPTEN__
   std::unique_ptr<SrgbTarget> target_;  // what the game draws into in the browser
 #endif
