@@ -160,19 +160,25 @@ async function press(page, key, ms = 100) {
 const TEXT = [249, 249, 249];
 
 // From the title to level 1 as a player goes: Enter on the title, then Enter
-// as each of the five intro lines shows. `shot` takes a screenshot. Returns
+// whenever an intro line shows. `shot` takes a screenshot. Returns
 // null, or what did not happen.
 async function playIntro(page, shot, seconds = 60, kept = () => {}) {
   const titleShown = (p) => hasColour(p, 200, 475, 400, 60, TEXT);
   if (!(await poll(seconds, async () => titleShown(await shot())))) return "the title does not show";
   await press(page, "Enter");
   const lineShown = (p) => hasColour(p, 100, 375, 600, 30, TEXT);
-  for (let line = 1; line <= 5; ++line) {
-    if (!(await poll(seconds, async () => lineShown(await shot())))) return `intro line ${line} does not show`;
-    if (line === 1) kept("intro.png");
-    await press(page, "Enter");
-    if (!(await poll(seconds, async () => !lineShown(await shot())))) return `Enter does not end intro line ${line}`;
-  }
+  const levelShown = (p) => hasColour(p, 392, 0, 16, 400, [255, 158, 15]) &&
+                            hasColour(p, 392, 0, 16, 400, [60, 160, 208]);
+  if (!(await poll(seconds, async () => lineShown(await shot())))) return "the intro does not start";
+  kept("intro.png");
+  // A line left alone also goes by itself: Enter whenever one shows, until level 1.
+  const reached = await poll(seconds, async () => {
+    const p = await shot();
+    if (levelShown(p)) return true;
+    if (lineShown(p)) await press(page, "Enter");
+    return false;
+  });
+  if (!reached) return "level 1 does not show after the intro";
   return null;
 }
 
