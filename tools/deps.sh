@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Glimmerwell needs to build, run and test, if any are missing.
-# This is the one list of them; both README commands call it.
+# This is the one list of them; both README commands call it. `deps.sh web` adds what
+# the browser version and its tests need (tools/web/build.sh, tools/test.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,11 +15,22 @@ PACKAGES=(
   # asset generators
   sox lame python3
 )
+WEB_PACKAGES=(
+  # the browser version: Emscripten, and dpkg-dev for `apt-get source` (tools/web/libs.sh)
+  emscripten dpkg-dev
+  # its tests and benchmarks: Debian's Chromium driven by puppeteer-core from npm
+  chromium
+)
+[ "${1:-}" = web ] && PACKAGES+=("${WEB_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # Unpacked counts: some machines are provisioned with packages unpacked and
+  # not yet configured, their files all in place.
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -Eq "install ok (installed|unpacked)" || missing+=("$p")
 done
+# npm comes with some builds of node and as its own package with Debian's.
+if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""

@@ -3,7 +3,8 @@
 # GL tests on SDL's offscreen driver, and the whole game under Xvfb. Then the
 # unit and GL tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own directory: any report fails the test.
-# Both builds turn warnings into errors.
+# Both builds turn warnings into errors. Last, the browser version in Debian's
+# Chromium (tools/web/test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
@@ -15,3 +16,4 @@ cmake -S "$root" -B "$root/out/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/asan" -j "$jobs" --target unit_tests gl_tests
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$root/out/asan" --output-on-failure -j "$jobs" -LE system
+"$root/tools/web/test.sh" "$root/out/test/glimmerwell"

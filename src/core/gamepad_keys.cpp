@@ -32,12 +32,12 @@ float axis_fraction(std::int16_t value) {
 }
 
 bool GamepadKeys::held(KeyCode key) const {
-  return std::ranges::find(keyboard_, key) != keyboard_.end() ||
-         std::ranges::any_of(holds_, [key](const Hold& h) { return h.key == key; });
+  return std::find(keyboard_.begin(), keyboard_.end(), key) != keyboard_.end() ||
+         std::any_of(holds_.begin(), holds_.end(), [key](const Hold& h) { return h.key == key; });
 }
 
 void GamepadKeys::keyboard(const KeyEvent& event, std::vector<KeyEvent>& out) {
-  const auto it = std::ranges::find(keyboard_, event.key);
+  const auto it = std::find(keyboard_.begin(), keyboard_.end(), event.key);
   if (event.down) {
     // An auto-repeat goes through, as the keyboard alone would send it; a first
     // press only if no controller holds the key already.
@@ -54,8 +54,8 @@ void GamepadKeys::keyboard(const KeyEvent& event, std::vector<KeyEvent>& out) {
 }
 
 void GamepadKeys::input(PadId pad, PadInput input, bool down, std::vector<KeyEvent>& out) {
-  const auto it = std::ranges::find_if(
-      holds_, [&](const Hold& h) { return h.pad == pad && h.input == input; });
+  const auto it = std::find_if(holds_.begin(), holds_.end(),
+                               [&](const Hold& h) { return h.pad == pad && h.input == input; });
   if (!down) {
     if (it != holds_.end()) let_go(static_cast<std::size_t>(it - holds_.begin()), out);
     return;
@@ -69,7 +69,7 @@ void GamepadKeys::input(PadId pad, PadInput input, bool down, std::vector<KeyEve
 }
 
 void GamepadKeys::stick(PadId pad, float x, std::vector<KeyEvent>& out) {
-  auto it = std::ranges::find_if(sticks_, [pad](const Stick& s) { return s.pad == pad; });
+  auto it = std::find_if(sticks_.begin(), sticks_.end(), [pad](const Stick& s) { return s.pad == pad; });
   if (it == sticks_.end()) it = sticks_.insert(sticks_.end(), {pad, StickSide::Centre});
   const StickSide before = it->side;
   const StickSide after = stick_side(before, x);

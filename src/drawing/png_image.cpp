@@ -166,7 +166,7 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
   if (!error.empty()) return false;
   const std::uint64_t pixels = std::uint64_t{width} * std::uint64_t{height};
 
-  std::vector<std::uint8_t> rgba(pixels * 4);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixels * 4));  // at most 64 MB: refused above
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t{y} * width * 4;
   if (!read_pixels(reader.png, rows.data())) {

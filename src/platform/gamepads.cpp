@@ -44,14 +44,15 @@ bool Gamepads::handle(const SDL_Event& event, GamepadKeys& keys, std::vector<Key
       if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
         // Opening one that is open already gives the same controller with SDL's
         // count of opens raised; that open is given back at once.
-        if (std::ranges::find(open_, pad) != open_.end()) SDL_GameControllerClose(pad);
+        if (std::find(open_.begin(), open_.end(), pad) != open_.end()) SDL_GameControllerClose(pad);
         else open_.push_back(pad);
       }
       return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
       const PadId id = event.cdevice.which;  // an instance id here
       keys.unplug(id, out);
-      const auto it = std::ranges::find_if(open_, [id](SDL_GameController* p) { return id_of(p) == id; });
+      const auto it = std::find_if(open_.begin(), open_.end(),
+                                   [id](SDL_GameController* p) { return id_of(p) == id; });
       if (it != open_.end()) {
         SDL_GameControllerClose(*it);
         open_.erase(it);

@@ -43,7 +43,6 @@ constexpr GLuint POSITION_ATTRIBUTE = 0;
 constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
 constexpr GLuint COLOUR_ATTRIBUTE = 2;
 
-constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
 
 class GlTexture : public Texture {
  public:
@@ -63,6 +62,34 @@ float srgb_to_linear(float c) {
   const double v = c;
   const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   return static_cast<float>(linear);
+}
+
+#ifdef __EMSCRIPTEN__
+// OpenGL ES always encodes into an sRGB target and cannot be told not to.
+constexpr bool SRGB_WRITES_SWITCHABLE = false;
+void set_srgb_writes(bool) {}
+
+// WebGL 2's own framebuffer stores values as written; the window has the game
+// draw into an sRGB render target instead (platform/srgb_target.h), bound
+// before the canvas is made. Reads the encoding of whatever is bound.
+bool default_framebuffer_is_srgb() {
+  GLint binding = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &binding);
+  if (binding == 0) return false;
+  GLint encoding = GL_LINEAR;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+  return encoding == GL_SRGB;
+}
+#else
+constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
+constexpr bool SRGB_WRITES_SWITCHABLE = true;
+void set_srgb_writes(bool on) {
+  if (on) {
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  } else {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  }
 }
 
 // Reads the colour encoding of the default framebuffer's back buffer (front
@@ -88,6 +115,7 @@ bool default_framebuffer_is_srgb() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
   return encoding == GL_SRGB;
 }
+#endif
 
 void set_texture_sampling() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -173,7 +201,9 @@ void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) 
   glDisable(GL_STENCIL_TEST);
   cut_to_picture(true);
   glDisable(GL_CULL_FACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+#ifndef __EMSCRIPTEN__
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);  // OpenGL ES only ever fills
+#endif
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -181,11 +211,7 @@ void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) 
   glDepthMask(GL_TRUE);  // so that clear() reaches depth and stencil
   glStencilMask(~0u);
   direct_writes_ = false;
-  if (srgb_) {
-    glEnable(GL_FRAMEBUFFER_SRGB);
-  } else {
-    glDisable(GL_FRAMEBUFFER_SRGB);
-  }
+  set_srgb_writes(srgb_);
   if (flat_program_ != 0) {
     glUseProgram(flat_program_);
     set_projection(flat_projection_, drawable, picture);
@@ -215,10 +241,10 @@ void GlCanvas::set_direct_writes(bool on) {
   direct_writes_ = on;
   if (on) {
     glDisable(GL_BLEND);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    set_srgb_writes(false);
   } else {
     glEnable(GL_BLEND);
-    if (srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+    set_srgb_writes(srgb_);
   }
 }
 
@@ -280,7 +306,11 @@ void GlCanvas::clear(Colour colour) {
   set_direct_writes(false);
   const Colour c = encode(colour);
   glClearColor(c.r, c.g, c.b, c.a);
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(1.0f);
+#else
   glClearDepth(1.0);
+#endif
   glClearStencil(0);
   cut_to_picture(false);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -350,7 +380,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;
   set_direct_writes(direct);
-  triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct ? colour : encode(colour));
+  triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct && SRGB_WRITES_SWITCHABLE ? colour : encode(colour));
   ++draw_calls_;
 }
 

@@ -39,7 +39,7 @@
 // Tests draw with Shortcuts::None to compare against.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* VERSION_LINE = "#version 150 core\n";
+constexpr const char* VERSION_LINE = GLSL_HEADER;  // platform/gl.h
 
 // Compiles the pieces of source as one.
 GLuint compile_shader(GLenum kind, std::initializer_list<const char*> pieces) {
@@ -48,7 +48,9 @@ GLuint build_program(const char* vertex_source, const char* fragment_source,
   for (const AttributeSlot& attribute : attributes) {
     glBindAttribLocation(program, attribute.slot, attribute.name);
   }
-  glBindFragDataLocation(program, 0, "out_colour");
+#ifndef __EMSCRIPTEN__
+  glBindFragDataLocation(program, 0, "out_colour");  // OpenGL ES takes a lone output as 0
+#endif
   glLinkProgram(program);
   glDeleteShader(vertex);  // flagged; freed with the program
   glDeleteShader(fragment);

@@ -2,7 +2,7 @@
 // vertex shaders shares.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl.h"
 
 #include <initializer_list>
 

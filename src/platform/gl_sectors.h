@@ -14,7 +14,7 @@
 // Used by GlCanvas alone, which sets the blending and counts the draws.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl.h"
 
 #include <memory>
 

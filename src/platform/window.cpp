@@ -8,6 +8,9 @@
 
 #include "core/fatal.h"
 #include "drawing/image.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/srgb_target.h"
+#endif
 #include "drawing/image_shrink.h"
 #include "platform/quiet_stderr.h"
 
@@ -19,7 +22,11 @@ void request_context(bool srgb) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_VERSION_MAJOR);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_VERSION_MINOR);
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -51,6 +58,16 @@ void set_icon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser: no sRGB canvas exists (the window draws through an sRGB
+// target instead), and the canvas takes the size the page gives it.
+constexpr bool SRGB_FRAMEBUFFERS[] = {false};
+constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+#else
+// With the sRGB request first, then without it: some systems have no such framebuffer.
+constexpr bool SRGB_FRAMEBUFFERS[] = {true, false};
+constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
 // The usable area of the display that holds `window` (without panels), or of
 // the first display before there is a window; false if SDL cannot tell.
 bool usable_area(SDL_Window* window, SDL_Rect& area) {
@@ -128,10 +145,10 @@ Window::Window() {
   const bool area_known = shown && usable_area(nullptr, area);
   const int side = area_known ? fitting_side(area, 0, 0, 0, 0) : WINDOW_SIZE;
   std::string error;
-  for (bool srgb : {true, false}) {
+  for (bool srgb : SRGB_FRAMEBUFFERS) {
     request_context(srgb);
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               side, side, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                               side, side, WINDOW_FLAGS);
     if (window_ != nullptr) {
       context_ = SDL_GL_CreateContext(window_);
       if (context_ != nullptr) {
@@ -153,12 +170,20 @@ Window::Window() {
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
   set_icon(window_);
+#ifdef __EMSCRIPTEN__
+  target_ = std::make_unique<SrgbTarget>();
+  const PixelSize drawable = drawable_size();
+  target_->resize(drawable.width, drawable.height);
+#endif
   // Controllers already plugged in are reported as added by the first poll.
   // Without the subsystem the game is played with the keyboard alone.
   controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+  target_.reset();
+#endif
   gamepads_.close_all();
   if (controllers_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_GL_DeleteContext(context_);
@@ -228,6 +253,9 @@ bool Window::poll_key_event(KeyEvent& event) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             damaged_ = true;
+#ifdef __EMSCRIPTEN__
+            target_->resize(drawable_size().width, drawable_size().height);
+#endif
             break;
           default:
             break;
@@ -236,7 +264,11 @@ bool Window::poll_key_event(KeyEvent& event) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE) {
+          // A page cannot quit its tab: there Escape is left to the browser,
+          // which leaves fullscreen with it.
+#ifndef __EMSCRIPTEN__
           if (e.type == SDL_KEYDOWN) should_close_ = true;
+#endif
           break;
         }
         // The fullscreen keys never reach the game: F11 is no game key, and
@@ -284,4 +316,9 @@ bool Window::hidden() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0 || drawable_size().empty();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser shows the canvas once the step that drew it returns.
+void Window::swap() { target_->present(); }
+#else
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+#endif

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "core/gamepad_keys.h"
@@ -20,11 +21,18 @@
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
 // The smallest window opened on a screen too small for WINDOW_SIZE.
 inline constexpr int MIN_WINDOW_SIZE = 200;
+#ifdef __EMSCRIPTEN__
+inline constexpr int GL_VERSION_MAJOR = 3;  // OpenGL ES 3.0: WebGL 2
+inline constexpr int GL_VERSION_MINOR = 0;
+#else
 inline constexpr int GL_VERSION_MAJOR = 3;
 inline constexpr int GL_VERSION_MINOR = 2;
+#endif
 // The window's icon, from the working directory like the font; without it the
 // window simply has none.
 inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
+
+class SrgbTarget;
 
 class Window {
  public:
@@ -82,6 +90,9 @@ class Window {
   bool damaged_ = true;
   bool srgb_requested_ = true;
   bool return_toggled_ = false;  // Enter went down with Alt and is not up yet
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<SrgbTarget> target_;  // what the game draws into in the browser
+#endif
 };
 
 static_assert(KEY_RETURN == SDLK_RETURN);

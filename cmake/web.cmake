@@ -1,0 +1,40 @@
+# The browser build with Emscripten: imported targets for the libraries that
+# tools/web/libs.sh built into GLIMMERWELL_WEB_PREFIX, and the link options
+# that make the game a page's program (glimmerwell_web_page).
+if(NOT GLIMMERWELL_WEB_PREFIX)
+  message(FATAL_ERROR "The browser build needs -DGLIMMERWELL_WEB_PREFIX=<the prefix tools/web/libs.sh prints>")
+endif()
+set(web_lib ${GLIMMERWELL_WEB_PREFIX}/lib)
+set(web_include ${GLIMMERWELL_WEB_PREFIX}/include)
+
+function(web_library name include_dirs)
+  add_library(${name} INTERFACE IMPORTED)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${include_dirs}"
+    INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+web_library(ZLIB::ZLIB "${web_include}" ${web_lib}/libz.a)
+web_library(PNG::PNG "${web_include}" ${web_lib}/libpng16.a ZLIB::ZLIB)
+web_library(Freetype::Freetype "${web_include}/freetype2" ${web_lib}/libfreetype.a)
+web_library(SDL2::SDL2 "${web_include};${web_include}/SDL2" ${web_lib}/libSDL2.a)
+web_library(SDL2_mixer::SDL2_mixer "${web_include}/SDL2" ${web_lib}/libSDL2_mixer.a SDL2::SDL2)
+add_library(glimmerwell_gl INTERFACE)
+
+# Fatal errors are exceptions caught on the way out, as on the desktop.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The game as the page's program: glimmerwell.js, .wasm and .data (the assets,
+# preloaded into the virtual file system before main() starts).
+function(glimmerwell_web_page target)
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web
+    # SDL's audio resumes the browser's audio context on the first key or
+    # click with these; the list is in a file, out of reach of the build
+    # tools' handling of "$".
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@assets)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
+endfunction()

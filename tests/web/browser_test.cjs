@@ -1,0 +1,268 @@
+// The browser version in Debian's Chromium (puppeteer-core), the page served
+// from 127.0.0.1, played by keys the test presses as a player would, timed by
+// the test itself: the page loads cleanly, the title and a level frame at rest
+// match the desktop game's screenshots, the fade blends as on the desktop,
+// Enter starts the intro, the keys take the marker through level 1 into the
+// zoom to level 2, sound plays once a key was pressed, and a browser without
+// WebGL 2 gets the page's message.
+// Usage (under Xvfb): node --test browser_test.cjs, with
+//   GLIMMERWELL_WEB      the built page (out/web)
+//   GLIMMERWELL_FRAMES   the desktop's frames (tests/web/desktop_frames.sh)
+//   GLIMMERWELL_SHOTS    where the screenshots are kept
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const web = require("./support.cjs");
+
+const site = path.resolve(process.env.GLIMMERWELL_WEB);
+const frames = path.resolve(process.env.GLIMMERWELL_FRAMES);
+const shots = path.resolve(process.env.GLIMMERWELL_SHOTS);
+
+const GREY = [80, 80, 80];
+const TEXT = [249, 249, 249];
+const ORANGE = [255, 158, 15];
+const GROUND = [60, 160, 208];
+const PROMPT = { x: 200, y: 475, w: 400, h: 60 };  // where the press-enter image is drawn
+// Generous limits: on a busy machine the game drops updates rather than
+// catching up, so its time runs slower than the clock.
+const LONG = 60;
+
+// Records, from outside the game, what the page's audio output carries: the
+// loudest sample SDL has written into a block so far.
+function listenToAudio() {
+  window.__loudest = 0;
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", {
+      get() { return handler; },
+      set(f) {
+        handler = f;
+        node.addEventListener("audioprocess", (e) => {
+          const samples = e.outputBuffer.getChannelData(0);
+          for (let i = 0; i < samples.length; ++i) {
+            window.__loudest = Math.max(window.__loudest, Math.abs(samples[i]));
+          }
+        });
+      },
+    });
+    // SDL sets onaudioprocess; the listener above reads the block after it.
+    const add = node.addEventListener.bind(node);
+    add("audioprocess", (e) => { if (handler) handler(e); });
+    return node;
+  };
+}
+
+let served;
+let browser;
+let page;
+const problems = [];  // console errors, page errors, failed requests
+let shotCount = 0;
+const shot = () => web.screenshot(page, path.join(shots, `latest-${shotCount++ % 2}.png`));
+const keep = (name) => fs.copyFileSync(path.join(shots, `latest-${(shotCount - 1) % 2}.png`),
+                                                path.join(shots, name));
+
+before(async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  served = await web.serve(site);
+  browser = await web.launch();
+});
+
+after(async () => {
+  if (browser) await web.close(browser);
+  if (served) served.server.close();
+});
+
+test("a browser without WebGL 2 gets the page's message instead of the game", async () => {
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await bare.goto(served.url);
+  const message = await bare.$eval("#message", (e) => e.textContent);
+  assert.match(message, /needs WebGL 2/);
+  const loaded = await bare.evaluate(() => typeof window.Module === "object" && !!document.querySelector('script[src="glimmerwell.js"]'));
+  assert.equal(loaded, false, "the game's script is not even loaded");
+  await bare.close();
+});
+
+test("the page plays the game", async (t) => {
+  page = await browser.newPage();
+  page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
+  await page.evaluateOnNewDocument(listenToAudio);
+  await page.goto(served.url);
+
+  await t.test("the page loads with no console error and shows the title", async () => {
+    const title = await web.poll(LONG, async () => {
+      const p = await shot();
+      return web.hasColour(p, PROMPT.x, PROMPT.y, PROMPT.w, PROMPT.h, TEXT) && p;
+    });
+    assert.ok(title, "the title with its prompt is shown");
+    assert.deepEqual(problems, []);
+    assert.equal(await page.$eval("#status", (e) => e.hidden), true, "the progress bar is gone");
+  });
+
+  await t.test("the title matches the desktop's title frame within 1 px of an edge", async () => {
+    const reference = web.readPicture(path.join(frames, "title.png"));
+    let last;
+    const matched = await web.poll(LONG, async () => {
+      last = web.compareNearEdges(await shot(), reference);
+      return last.ok;
+    });
+    keep("title.png");
+    assert.ok(matched, `differing ${last.differing}, away from edges ${last.offEdges}`);
+  });
+
+  await t.test("Space and the arrows do not scroll the page", async () => {
+    for (const key of ["Space", "ArrowDown", "ArrowRight"]) await web.press(page, key);
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+  });
+
+  await t.test("Enter fades the title to grey, blending as the desktop does", async () => {
+    const reference = web.readPicture(path.join(frames, "title.png"));
+    await web.press(page, "Enter");
+    // Every screenshot of the fade, until it has ended.
+    const fades = [];
+    await web.poll(LONG, async () => {
+      const p = await shot();
+      const a = fadeAmount(p, reference);
+      if (a > 0.02 && a < 0.98) fades.push({ p, a });
+      return a >= 0.98 || fades.length >= 12;
+    }, 0);
+    assert.ok(fades.length > 0, "a frame of the fade was seen");
+    const half = fades.reduce((best, f) => (Math.abs(f.a - 0.5) < Math.abs(best.a - 0.5) ? f : best));
+    const check = checkFade(half.p, reference);
+    assert.ok(check.worst <= 1, `fade at ${check.amount.toFixed(3)}: worst channel off by ${check.worst} at ${check.where}`);
+  });
+
+  await t.test("the audio context runs after the first key", async () => {
+    const state = await page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                            window.Module.SDL2.audioContext.state);
+    assert.equal(state, "running");
+  });
+
+  await t.test("Enter starts the intro, and Enter on its lines leads to level 1", async () => {
+    // The title's Enter was pressed above: the intro is under way.
+    const lineShown = (p) => web.hasColour(p, 100, 375, 600, 30, TEXT);
+    const levelShown = (p) => web.hasColour(p, 392, 0, 16, 400, ORANGE) && web.hasColour(p, 392, 0, 16, 400, GROUND);
+    assert.ok(await web.poll(LONG, async () => lineShown(await shot())), "the intro's first line shows");
+    keep("intro.png");
+    // A line left alone also goes by itself: Enter whenever one shows, until level 1.
+    const reached = await web.poll(LONG, async () => {
+      const p = await shot();
+      if (levelShown(p)) return true;
+      if (lineShown(p)) await web.press(page, "Enter");
+      return false;
+    });
+    assert.ok(reached, "level 1 shows after the intro");
+  });
+
+  let atRest;
+  await t.test("level 1 at rest matches the desktop's frame within 1 px of an edge", async () => {
+    const reference = web.readPicture(path.join(frames, "level.png"));
+    let last;
+    atRest = await web.poll(LONG, async () => {
+      const p = await shot();
+      last = web.compareNearEdges(p, reference);
+      return last.ok && p;
+    });
+    keep("level1.png");
+    assert.ok(atRest, `differing ${last.differing}, away from edges ${last.offEdges}`);
+  });
+
+  await t.test("Right held takes the marker through level 1 to the zoom into level 2", async () => {
+    await page.keyboard.down("ArrowRight");
+    const zooming = await web.poll(LONG, async () => {
+      const p = await shot();
+      return zoomSeen(p, atRest) && p;
+    }, 0);
+    await page.keyboard.up("ArrowRight");
+    keep("zoom.png");
+    assert.ok(zooming, "the zoom into level 2 is seen");
+  });
+
+  await t.test("the mixer has played a sound that is not silent", async () => {
+    const loudest = await page.evaluate(() => window.__loudest);
+    assert.ok(loudest > 0.01, `loudest sample ${loudest}`);
+  });
+
+  await t.test("nothing went wrong on the way", async () => {
+    assert.deepEqual(problems, []);
+  });
+});
+
+// How far the screen fade has gone (0 to 1) from the title to grey, read off
+// the pixels that differ most from the grey (outside the blinking prompt).
+function fadeAmount(picture, title) {
+  const g = GREY.map(web.decode);
+  const amounts = [];
+  for (let y = 0; y < title.height; y += 4) {
+    for (let x = 0; x < title.width; x += 4) {
+      if (inPrompt(x, y)) continue;
+      const t = web.pixel(title, x, y), f = web.pixel(picture, x, y);
+      for (let c = 0; c < 3; ++c) {
+        const span = web.decode(t[c]) - g[c];
+        if (Math.abs(span) > 0.3) amounts.push((web.decode(t[c]) - web.decode(f[c])) / span);
+      }
+    }
+  }
+  if (amounts.length === 0) return 0;
+  amounts.sort((a, b) => a - b);
+  return amounts[amounts.length >> 1];
+}
+
+function inPrompt(x, y) {
+  return x >= PROMPT.x && x < PROMPT.x + PROMPT.w && y >= PROMPT.y && y < PROMPT.y + PROMPT.h;
+}
+
+// The frame against the desktop's title blended with the grey in linear light
+// (as the desktop's sRGB framebuffer blends) at the fade amount that fits it
+// best: the worst channel's difference, outside the blinking prompt.
+function checkFade(picture, title) {
+  const grey = web.decode(GREY[0]);
+  const estimate = fadeAmount(picture, title);
+  let best = { worst: 256 };
+  for (let a = estimate - 0.01; a <= estimate + 0.01; a += 0.0005) {
+    // What each title value becomes under the grey at this amount (the grey is
+    // the same in every channel).
+    const blended = new Array(256);
+    for (let v = 0; v < 256; ++v) blended[v] = web.encode(web.decode(v) * (1 - a) + grey * a);
+    let worst = 0, where = "";
+    for (let y = 0; y < title.height && worst <= best.worst; ++y) {
+      for (let x = 0; x < title.width; ++x) {
+        if (inPrompt(x, y)) continue;
+        const i = 3 * (y * title.width + x);
+        for (let c = 0; c < 3; ++c) {
+          const d = Math.abs(blended[title.data[i + c]] - picture.data[i + c]);
+          if (d > worst) { worst = d; where = `(${x}, ${y})`; }
+        }
+      }
+    }
+    if (worst < best.worst) best = { worst, where, amount: a };
+  }
+  return best;
+}
+
+// The zoom into level 2 has begun: the outer layer, growing past the window,
+// covers its bottom-right corner, or level 2's own tutorial line has replaced
+// level 1's (screenshots are far apart next to a zoom of half a second).
+function zoomSeen(picture, level1) {
+  const corner = web.pixel(picture, 790, 790);
+  if (corner[0] === GROUND[0] && corner[1] === GROUND[1] && corner[2] === GROUND[2]) return true;
+  let changed = 0;
+  for (let y = 765; y < 795; ++y) {
+    for (let x = 40; x < 760; ++x) {
+      const a = web.pixel(picture, x, y), b = web.pixel(level1, x, y);
+      if (a[0] !== b[0] || a[1] !== b[1] || a[2] !== b[2]) ++changed;
+    }
+  }
+  return changed > 200;
+}

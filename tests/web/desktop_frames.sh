@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The desktop's frames that the browser's are compared with: the real game
+# under its own Xvfb, screenshots of the title with its prompt shown
+# (title.png) and of level 1 at rest after the intro (level.png), written to
+# the folder $3.
+# Usage: desktop_frames.sh <path of glimmerwell> <source dir> <output folder>
+set -euo pipefail
+
+game=$(realpath "$1")
+source_dir=$(realpath "$2")
+out=$3
+test_name=desktop-frames
+# shellcheck source=../system/lib.sh
+source "$source_dir/tests/system/lib.sh"
+
+TEXT=249,249,249
+ORANGE=255,158,15
+GROUND=60,160,208
+has_colour() {
+  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
+    grep -q "($2)"
+}
+intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
+intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
+level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
+# The same picture in two screenshots a quarter of a second apart.
+settled() {
+  cp "$work/shot.png" "$work/before.png"
+  sleep 0.25
+  shot
+  [ "$("$convert" "$work/before.png" "$work/shot.png" -metric AE -compare -format "%[distortion]" info: 2>/dev/null)" = 0 ]
+}
+
+start_game "$source_dir"
+window=$(find_window)
+[ -n "$window" ] || fail "no window titled Glimmerwell"
+poll 20 has_colour 400x60+200+475 "$TEXT" || fail "the title screen is not shown"
+cp "$work/shot.png" "$out/title.png"
+
+press Return
+for line in 1 2 3 4 5; do
+  poll 60 intro_line_shown || fail "intro line $line does not show"
+  press Return
+  poll 30 intro_line_gone || fail "Enter does not end intro line $line"
+done
+poll 60 level_shown || fail "the first level is not shown"
+poll 30 settled || fail "level 1 does not come to rest"
+cp "$work/shot.png" "$out/level.png"
+escape_and_check_silent_exit

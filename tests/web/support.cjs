@@ -1,0 +1,188 @@
+// Shared by the browser tests and benchmarks: the page served from
+// 127.0.0.1, Debian's Chromium driven by puppeteer-core, and pixels read from
+// screenshots (PNG files turned into raw RGB by ImageMagick).
+"use strict";
+const http = require("node:http");
+const fs = require("node:fs");
+const path = require("node:path");
+const os = require("node:os");
+const { execFileSync } = require("node:child_process");
+const puppeteer = require("puppeteer-core");
+
+const CHROMIUM = "/usr/bin/chromium";
+const CONVERT = "/usr/bin/convert";
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+};
+
+// Serves `folder` on 127.0.0.1 at a free port; resolves to { server, url }.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    const file = path.join(folder, name === "/" ? "index.html" : path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "max-age=3600",
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+// Chromium in a window of its own on the X display of DISPLAY (Xvfb), where
+// WebGL 2 runs on Mesa's llvmpipe; the page's viewport is 800x800 like the
+// desktop's window. Timers are not throttled in the background.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glimmerwell-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: false,
+    userDataDir: profile,
+    defaultViewport: { width: 800, height: 800 },
+    args: [
+      "--no-sandbox",
+      "--ignore-gpu-blocklist",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-timer-throttling",
+      "--disable-renderer-backgrounding",
+      "--disable-backgrounding-occluded-windows",
+      "--window-size=820,900",
+    ],
+  });
+  browser.profile = profile;
+  return browser;
+}
+
+async function close(browser) {
+  await browser.close();
+  fs.rmSync(browser.profile, { recursive: true, force: true });
+}
+
+// An RGB picture: { width, height, data } with 3 bytes a pixel.
+function readPicture(file) {
+  const size = execFileSync(CONVERT, [file, "-format", "%w %h", "info:"]).toString().split(" ");
+  const data = execFileSync(CONVERT, [file, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 26 });
+  return { width: Number(size[0]), height: Number(size[1]), data };
+}
+
+async function screenshot(page, file) {
+  await page.screenshot({ path: file, type: "png" });
+  return readPicture(file);
+}
+
+function pixel(picture, x, y) {
+  const i = 3 * (y * picture.width + x);
+  return [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
+}
+
+// Whether the w x h block at (x, y) holds a pixel of colour `rgb`.
+function hasColour(picture, x, y, w, h, rgb) {
+  for (let j = y; j < y + h; ++j) {
+    for (let i = x; i < x + w; ++i) {
+      const p = pixel(picture, i, j);
+      if (p[0] === rgb[0] && p[1] === rgb[1] && p[2] === rgb[2]) return true;
+    }
+  }
+  return false;
+}
+
+// The pixel contract between two pictures of the same frame: a pixel may
+// differ (by more than 1 in a channel) only within 1 px of an edge of the
+// reference (a neighbour of another colour there), and at most `most` do.
+function compareNearEdges(picture, reference, most = 320) {
+  let differing = 0;
+  let offEdges = 0;
+  const { width, height } = reference;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const a = pixel(picture, x, y);
+      const b = pixel(reference, x, y);
+      if (Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2])) <= 1) continue;
+      ++differing;
+      let edge = false;
+      for (let dy = -1; dy <= 1 && !edge; ++dy) {
+        for (let dx = -1; dx <= 1 && !edge; ++dx) {
+          const nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+          const n = pixel(reference, nx, ny);
+          if (n[0] !== b[0] || n[1] !== b[1] || n[2] !== b[2]) edge = true;
+        }
+      }
+      if (!edge) ++offEdges;
+    }
+  }
+  return { differing, offEdges, ok: offEdges === 0 && differing <= most };
+}
+
+// sRGB encoding and decoding of one 0-255 channel, as the GPU does.
+function decode(v) {
+  const c = v / 255;
+  return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+}
+function encode(l) {
+  const c = l <= 0.0031308 ? l * 12.92 : 1.055 * Math.pow(l, 1 / 2.4) - 0.055;
+  return Math.round(Math.min(Math.max(c, 0), 1) * 255);
+}
+
+// Polls `probe` (async, returns a truthy value when done) until it succeeds or
+// `seconds` pass; returns its last value.
+async function poll(seconds, probe, pause = 100) {
+  const end = Date.now() + seconds * 1000;
+  let value;
+  do {
+    value = await probe();
+    if (value) return value;
+    await new Promise((r) => setTimeout(r, pause));
+  } while (Date.now() < end);
+  return value;
+}
+
+// A key held long enough for an update to see it, as a player presses it.
+async function press(page, key, ms = 100) {
+  await page.keyboard.down(key);
+  await new Promise((r) => setTimeout(r, ms));
+  await page.keyboard.up(key);
+}
+
+const TEXT = [249, 249, 249];
+
+// From the title to level 1 as a player goes: Enter on the title, then Enter
+// whenever an intro line shows. `shot` takes a screenshot. Returns
+// null, or what did not happen.
+async function playIntro(page, shot, seconds = 60, kept = () => {}) {
+  const titleShown = (p) => hasColour(p, 200, 475, 400, 60, TEXT);
+  if (!(await poll(seconds, async () => titleShown(await shot())))) return "the title does not show";
+  await press(page, "Enter");
+  const lineShown = (p) => hasColour(p, 100, 375, 600, 30, TEXT);
+  const levelShown = (p) => hasColour(p, 392, 0, 16, 400, [255, 158, 15]) &&
+                            hasColour(p, 392, 0, 16, 400, [60, 160, 208]);
+  if (!(await poll(seconds, async () => lineShown(await shot())))) return "the intro does not start";
+  kept("intro.png");
+  // A line left alone also goes by itself: Enter whenever one shows, until level 1.
+  const reached = await poll(seconds, async () => {
+    const p = await shot();
+    if (levelShown(p)) return true;
+    if (lineShown(p)) await press(page, "Enter");
+    return false;
+  });
+  if (!reached) return "level 1 does not show after the intro";
+  return null;
+}
+
+module.exports = {
+  serve, launch, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
+  decode, encode, poll, press, playIntro,
+};

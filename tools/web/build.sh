@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the browser version into out/web/: index.html (and its icon.png), glimmerwell.js,
+# glimmerwell.wasm and glimmerwell.data (the assets). Installs what is missing
+# first, and builds the libraries once (tools/web/libs.sh keeps them in a cache).
+# Serve the folder with tools/web/serve.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/tools/deps.sh" web
+prefix=$("$root/tools/web/libs.sh")
+export NODE_PATH=/usr/share/nodejs   # em++ needs Debian's acorn
+# ccache, where there is one, keeps the compiled sources across fresh clones.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+emcmake cmake -S "$root" -B "$root/out/web-build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+  -DGLIMMERWELL_WEB_PREFIX="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$root/out/web-build" --target glimmerwell -j "$(nproc)" >/dev/null
+mkdir -p "$root/out/web"
+cp "$root/web/index.html" "$root/out/web-build/glimmerwell".{js,wasm,data} "$root/out/web/"
+cp "$root/assets/icons/glimmerwell.png" "$root/out/web/icon.png"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser tests (tests/web/browser_test.cjs): builds the page
+# (tools/web/build.sh), takes the desktop game's reference frames from the
+# desktop build given as $1 (tests/web/desktop_frames.sh), installs
+# puppeteer-core from tests/web/package-lock.json into out/web-test, and runs
+# the tests in Debian's Chromium under Xvfb. Screenshots are kept in
+# out/web-test/shots. tools/test.sh runs it after the desktop's tests.
+# Usage: tools/web/test.sh <path of the desktop glimmerwell>
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+game=$(realpath "$1")
+"$root/tools/web/build.sh"
+work=$root/out/web-test
+"$root/tools/web/node_modules.sh" "$work"
+rm -rf "$work/frames" "$work/shots"
+mkdir -p "$work/frames" "$work/shots"
+bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
+GLIMMERWELL_WEB=$root/out/web GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
+  NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
+  node --test --test-reporter=spec "$root/tests/web/browser_test.cjs"
