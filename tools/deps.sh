@@ -25,9 +25,7 @@ WEB_PACKAGES=(
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  # Unpacked counts: some machines are provisioned with packages unpacked and
-  # not yet configured, their files all in place.
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -Eq "install ok (installed|unpacked)" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # npm comes with some builds of node and as its own package with Debian's.
 if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then missing+=(npm); fi
