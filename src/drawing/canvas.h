@@ -50,15 +50,22 @@ struct LayerSector {
   friend bool operator==(const LayerSector&, const LayerSector&) = default;
 };
 
+// Where each part of a mesh lies in its list: part i runs from ends[i - 1] (0
+// for the first) up to ends[i]. The unit is the list's own: sectors in
+// LayerMeshData, vertices in an OpenGL canvas's buffer.
+struct MeshParts {
+  std::vector<std::size_t> ends;
+  std::size_t count() const { return ends.size(); }
+  std::size_t first(std::size_t part) const { return part == 0 ? 0 : ends[part - 1]; }
+  std::size_t size(std::size_t part) const { return ends[part] - first(part); }
+  friend bool operator==(const MeshParts&, const MeshParts&) = default;
+};
+
 // A layer mesh's sectors, in parts that are drawn one at a time (the levels
-// draw one part per tile type). Part i holds the sectors from
-// part_ends[i - 1] (0 for the first) up to part_ends[i].
+// draw one part per tile type).
 struct LayerMeshData {
   std::vector<LayerSector> sectors;
-  std::vector<std::size_t> part_ends;
-  std::size_t part_count() const { return part_ends.size(); }
-  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends[part - 1]; }
-  std::size_t part_size(std::size_t part) const { return part_ends[part] - part_first(part); }
+  MeshParts parts;  // in sectors
 };
 
 // Where a layer mesh lies when drawn: ring coordinate r at radius
@@ -72,22 +79,22 @@ struct LayerPlacement {
 };
 
 // Made by a canvas from LayerMeshData; only that canvas (or a frame record
-// replayed onto it) draws it. Never changes once made.
+// replayed onto it) draws it. Never changes once made. Its parts are counted
+// in whatever its maker keeps (sectors, vertices): their number and which are
+// empty are the same in every unit.
 class LayerMesh {
  public:
-  explicit LayerMesh(const LayerMeshData& data);
+  explicit LayerMesh(MeshParts parts);
   LayerMesh(const LayerMesh&) = delete;
   LayerMesh& operator=(const LayerMesh&) = delete;
   virtual ~LayerMesh() = default;
   // Process-wide, never reused: two meshes with one serial are one mesh.
   std::uint64_t serial() const { return serial_; }
-  std::size_t part_count() const { return part_ends_.size(); }
-  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends_[part - 1]; }
-  std::size_t part_size(std::size_t part) const { return part_ends_[part] - part_first(part); }
+  const MeshParts& parts() const { return parts_; }
 
  private:
   std::uint64_t serial_;
-  std::vector<std::size_t> part_ends_;
+  MeshParts parts_;
 };
 
 class Canvas {

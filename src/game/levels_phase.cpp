@@ -92,7 +92,7 @@ void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
     const auto part = static_cast<std::size_t>(pass.type);
     for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
       const LayerMesh* mesh = layer_meshes.at(collection, depth);
-      if (!mesh || mesh->part_size(part) == 0) continue;
+      if (!mesh || mesh->parts().size(part) == 0) continue;
       if (beyond_view(collection, depth, canvas.view_width(), canvas.view_height())) continue;
       const TileSet& layer = collection.slot_at(depth);
       const LayerPlacement placement{layer.radii.inner, layer.radii.outer,

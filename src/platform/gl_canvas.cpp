@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
@@ -159,18 +160,31 @@ void cover_sector(const LayerSector& sector, std::vector<CoverVertex>& out) {
   }
 }
 
+// The quads of every sector of `data`, part by part.
+struct CoverMesh {
+  std::vector<CoverVertex> vertices;
+  MeshParts parts;  // in vertices
+};
+
+CoverMesh cover_layer(const LayerMeshData& data) {
+  CoverMesh cover;
+  for (std::size_t part = 0; part < data.parts.count(); ++part) {
+    const std::size_t first = data.parts.first(part);
+    for (std::size_t i = first; i < first + data.parts.size(part); ++i) {
+      cover_sector(data.sectors[i], cover.vertices);
+    }
+    cover.parts.ends.push_back(cover.vertices.size());
+  }
+  return cover;
+}
+
 // A layer mesh in a GL buffer of its own, with the vertex array that reads it.
+// Its parts count vertices.
 class GlLayerMesh : public LayerMesh {
  public:
-  GlLayerMesh(GlCanvas& owner, const LayerMeshData& data) : LayerMesh(data), owner_(owner) {
-    std::vector<CoverVertex> vertices;
-    for (std::size_t part = 0; part < data.part_count(); ++part) {
-      const std::size_t first = data.part_first(part);
-      for (std::size_t i = first; i < first + data.part_size(part); ++i) {
-        cover_sector(data.sectors[i], vertices);
-      }
-      part_ends_.push_back(vertices.size());
-    }
+  GlLayerMesh(GlCanvas& owner, CoverMesh cover)
+      : LayerMesh(std::move(cover.parts)), owner_(owner) {
+    const std::vector<CoverVertex>& vertices = cover.vertices;
     glGenVertexArrays(1, &vertex_array_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vertex_array_);
@@ -194,17 +208,9 @@ class GlLayerMesh : public LayerMesh {
   }
   const GlCanvas& owner() const { return owner_; }
   GLuint vertex_array() const { return vertex_array_; }
-  // The vertices of part `part`'s quads.
-  GLint first_vertex(std::size_t part) const {
-    return static_cast<GLint>(part == 0 ? 0 : part_ends_[part - 1]);
-  }
-  GLsizei vertex_count(std::size_t part) const {
-    return static_cast<GLsizei>(part_ends_[part] - static_cast<std::size_t>(first_vertex(part)));
-  }
 
  private:
   GlCanvas& owner_;
-  std::vector<std::size_t> part_ends_;  // in vertices
   GLuint vertex_array_ = 0;
   GLuint buffer_ = 0;
 };
@@ -506,7 +512,7 @@ void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, c
 
 std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) {
   flush();  // the batch's vertex array stays as it was; flush() binds it again anyway
-  return std::make_unique<GlLayerMesh>(*this, data);
+  return std::make_unique<GlLayerMesh>(*this, cover_layer(data));
 }
 
 void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
@@ -515,8 +521,8 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   if (!gl_mesh || &gl_mesh->owner() != this) {
     fatal("A layer mesh was drawn that this OpenGL canvas did not make");
   }
-  if (part >= mesh.part_count()) fatal("A layer mesh was drawn with a part it does not have");
-  const GLsizei count = gl_mesh->vertex_count(part);
+  if (part >= mesh.parts().count()) fatal("A layer mesh was drawn with a part it does not have");
+  const auto count = static_cast<GLsizei>(mesh.parts().size(part));
   // Window pixels per world unit: `most` is at least the transform's largest
   // stretch and `least` at most its smallest, so that the margin reaches a
   // pixel in every direction and the tolerance stays within its fraction of one.
@@ -537,7 +543,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
               static_cast<float>(EDGE_TOLERANCE / most));
   glUniform4f(layer_uniforms_.colour, c.r, c.g, c.b, c.a);
   glBindVertexArray(gl_mesh->vertex_array());
-  glDrawArrays(GL_TRIANGLES, gl_mesh->first_vertex(part), count);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(mesh.parts().first(part)), count);
   ++draw_calls_;
   triangles_drawn_ += count / 3;
 }

@@ -84,7 +84,7 @@ using CanvasCall =
 // A fake layer mesh: keeps its sectors, so that drawing it can record where they lie.
 class RecordedLayerMesh : public LayerMesh {
  public:
-  explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data), data_(data) {}
+  explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data.parts), data_(data) {}
   const LayerMeshData& data() const { return data_; }
 
  private:

@@ -30,7 +30,7 @@ struct Fixture {
   std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   GlyphAtlasPage page;
-  LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {3, 4}};
+  LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {{3, 4}}};
   std::unique_ptr<LayerMesh> mesh_a = target.make_layer_mesh(mesh_data);
   std::unique_ptr<LayerMesh> mesh_b = target.make_layer_mesh(mesh_data);
 
