@@ -87,7 +87,8 @@ bool App::render(PixelSize drawable, PixelSize window, bool damaged) {
                          frame.same_as(frames_[shown_]);
   if (unchanged) return false;
 
-  canvas_->begin_frame(drawable.width, drawable.height, window.width, window.height);
+  const ViewSize view{static_cast<double>(window.width), static_cast<double>(window.height)};
+  canvas_->begin_frame(drawable, {view, 0.0, 0.0, drawable.width / view.width});
   frame.replay(*canvas_);
   canvas_->end_frame();
   shown_ = 1 - shown_;

@@ -13,6 +13,7 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "platform/frame_size.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
@@ -22,12 +23,6 @@ inline constexpr int GL_VERSION_MINOR = 2;
 // The window's icon, from the working directory like the font; without it the
 // window simply has none.
 inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-};
 
 class Window {
  public:

@@ -61,7 +61,7 @@ class GlCanvasTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
-  void begin() { canvas->begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE); }
+  void begin() { canvas->begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}}); }
 
   // The pixel at window coordinates (x, y), y down, from the bound read buffer.
   static Rgb pixel(int x, int y) {
@@ -213,7 +213,7 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
     const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(
         {{{0.0f, 1.0f, static_cast<float>(from), static_cast<float>(to)},
           {1.0f, 3.0f, 0.0f, 6.2831855f}}, {{1, 2}}});
-    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     target.clear(CLEAR_GREY);
     // Ring 0 to 1 is 80 to 200 pixels from the centre, 1 to 3 is 200 to 440 (a whole ring).
     for (std::size_t part : {0, 1}) {
@@ -288,7 +288,7 @@ TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
 TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
   const auto scene = [](GlCanvas& target) {
     const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(quarter_ring());
-    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     target.clear(CLEAR_GREY);
     for (int v = 0; v < 256; ++v) {
       const float a = static_cast<float>(v) / 255.0f;
@@ -438,7 +438,7 @@ TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
     GlCanvas linear(FramebufferEncoding::Linear);
     Image image{1, 1, {10, 128, 250, 255}};
     auto texture = linear.make_texture(image);
-    linear.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    linear.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     linear.clear(CLEAR_GREY);
     linear.fill_rect(Transform{}, 0, 0, 100, 100, MARKER_BLUE);
     linear.image(Transform{}.scaled(10, 10), *texture, 20, 20);

@@ -33,7 +33,7 @@ class FullCycle : public testing::Test {
   void SetUp() override { game.enter(keys, canvas); }
 
   void draw() {
-    canvas.begin_frame(800, 800, 800, 800);
+    canvas.begin_frame({800, 800}, {{800.0, 800.0}});
     game.render(canvas, glyphs.get());
     canvas.end_frame();
   }
