@@ -115,10 +115,6 @@ class Canvas {
   virtual void triangle_list(const Transform& t, Colour colour,
                              const std::function<void(const TriangleSink&)>& fill) = 0;
 
-  // Makes a layer mesh from `data` (on the GPU for OpenGL). Not for every
-  // frame: a level makes one when a layer's cells change.
-  virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
-
   // One part of a layer mesh in one colour, placed by `placement` and mapped by `t`.
   virtual void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                           const LayerPlacement& placement, Colour colour) = 0;
@@ -129,7 +125,21 @@ class Canvas {
   // One glyph: the atlas rectangle (in atlas pixels) drawn at (x, y) with size (w, h), tinted.
   virtual void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
                      int h, double x, double y, Colour colour) = 0;
+};
+
+// Makes what a canvas draws: textures and layer meshes (on the GPU for
+// OpenGL). Kept apart from the drawing calls, so that drawing a frame
+// allocates nothing: phases make theirs when they enter, or in a step of
+// their own before they draw. What one makes, only the canvas of the same
+// implementation draws.
+class ResourceFactory {
+ public:
+  virtual ~ResourceFactory() = default;
 
   // Makes a texture from 8-bit RGBA pixels.
   virtual std::unique_ptr<Texture> make_texture(const Image& image) = 0;
+
+  // Makes a layer mesh from `data`. Not for every frame: a level makes one
+  // when a level is loaded into a layer.
+  virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
 };

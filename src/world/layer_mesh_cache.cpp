@@ -20,7 +20,7 @@ std::size_t LayerMeshCache::slot_index(const TileSetCollection& collection, std:
   return static_cast<std::size_t>(&collection.slot_at(depth) - collection.tile_sets.data());
 }
 
-void LayerMeshCache::prepare(Canvas& canvas, const TileSetCollection& collection) {
+void LayerMeshCache::prepare(ResourceFactory& resources, const TileSetCollection& collection) {
   for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
     const TileSet& layer = collection.slot_at(depth);
     Slot& slot = slots_[slot_index(collection, depth)];
@@ -35,7 +35,7 @@ void LayerMeshCache::prepare(Canvas& canvas, const TileSetCollection& collection
     slot.cells = layer.tiles;
     slot.mesh.reset();
     if (layer.num_p() > 0 && layer.num_r() > 0) {
-      slot.mesh = canvas.make_layer_mesh(mesh_tile_layer(layer));
+      slot.mesh = resources.make_layer_mesh(mesh_tile_layer(layer));
       ++meshes_made_;
     }
   }

@@ -3,7 +3,7 @@
 // loaded into it. Turning, zooming and moving a layer to another depth remake
 // nothing: the camera and the radii are the draw's arguments. A frame finds
 // every mesh up to date, so it only compares and draws; nothing is meshed,
-// copied or allocated. LevelsPhase::render owns one.
+// copied or allocated. LevelsPhase owns one and prepares it before it renders.
 #pragma once
 
 #include <array>
@@ -23,8 +23,8 @@ bool beyond_view(const TileSetCollection& collection, std::size_t depth, double 
 
 class LayerMeshCache {
  public:
-  // Remakes, through `canvas`, the mesh of every slot whose cells changed since the last call.
-  void prepare(Canvas& canvas, const TileSetCollection& collection);
+  // Remakes, through `resources`, the mesh of every slot whose cells changed since the last call.
+  void prepare(ResourceFactory& resources, const TileSetCollection& collection);
   // The mesh of the layer at `depth` as of the last prepare; null for a layer with no cells.
   const LayerMesh* at(const TileSetCollection& collection, std::size_t depth) const;
   // Meshes made since construction.

@@ -91,7 +91,7 @@ class RecordedLayerMesh : public LayerMesh {
   LayerMeshData data_;
 };
 
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public Canvas, public ResourceFactory {
  public:
   static constexpr double DEFAULT_VIEW_SIZE = 800.0;  // window pixels per side
 

@@ -213,10 +213,12 @@ TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOr
   for (int update = 0; update < 60; ++update) {
     phase().collection.update(1.0f / 120.0f);
     phase().player.position.p += 0.1f;
+    levels.prepare();
     phase().render(levels.canvas, nullptr);
   }
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 4);
   phase().collection.update(1.0f / 120.0f);  // the zoom ends: level 5 comes in at depth 4
+  levels.prepare();
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 5);
   // Level 1, now at depth 0 (600 to 800 pixels from the centre), is beyond the
@@ -231,6 +233,7 @@ TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOr
   EXPECT_EQ(drawn.size(), 4u);
   // A cell changed in place is meshed again.
   phase().collection.slot_at(1).set_tile_type(0, 0, TileType::Deadly);
+  levels.prepare();
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 6);
 }
