@@ -92,6 +92,7 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
   }
 
   std::vector<std::uint32_t> draw_as_the_game() {
+    phase.prepare(game);
     game.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
     game.clear(CLEAR_COLOUR);
     phase.render(game, nullptr);
