@@ -6,13 +6,6 @@
 #include "platform/window.h"
 #include "platform/window_loop.h"
 
-PadMode pad_mode(const Game& game) {
-  const auto& phase = game.phase->value;
-  return std::holds_alternative<TitlePhase>(phase) || std::holds_alternative<IntroPhase>(phase)
-             ? PadMode::Menu
-             : PadMode::Play;
-}
-
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
       frames_{FrameRecord(WINDOW_SIZE, WINDOW_SIZE), FrameRecord(WINDOW_SIZE, WINDOW_SIZE)} {}
@@ -41,28 +34,20 @@ void App::loop(Window& window, RunObserver* observer) {
   LoopHandlers handlers;
   handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
   // A controller button takes its meaning from the phase current when it goes down.
-  window.set_pad_mode(pad_mode(game_));
-  handlers.on_update = [&](double dt) {
+  window.set_pad_mode(game_.pad_mode());
+  LoopTime started{0};  // when the step being watched began; only an observer reads it
+  handlers.on_update = [&, observer](double dt) {
+    if (observer != nullptr) started = monotonic_now();
     update(dt);
     age_keys(keys_);
-    window.set_pad_mode(pad_mode(game_));
+    window.set_pad_mode(game_.pad_mode());
+    if (observer != nullptr) observer->updated(game_, started);
   };
-  handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
-    return render(drawable, window_size, damaged);
+  handlers.on_render = [&, observer](PixelSize drawable, PixelSize, bool damaged) {
+    if (observer != nullptr) started = monotonic_now();
+    return render(drawable, damaged);
   };
-  LoopTime started{0};  // outlives the loop: the observer's handlers keep a reference
   if (observer != nullptr) {
-    handlers.on_update = [&, observer](double dt) {
-      started = monotonic_now();
-      update(dt);
-      age_keys(keys_);
-      window.set_pad_mode(pad_mode(game_));
-      observer->updated(game_, started);
-    };
-    handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
-      started = monotonic_now();
-      return render(drawable, window_size, damaged);
-    };
     handlers.after_render = [&, observer](bool shown) { observer->rendered(game_, started, shown); };
   }
   run_window_loop(window, LoopSettings{}, handlers);
@@ -76,22 +61,29 @@ ResourceFactory& App::resources() { return *canvas_; }
 
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 
-bool App::render(PixelSize drawable, PixelSize window, bool damaged) {
+bool App::render(PixelSize drawable, bool damaged) {
+  // The picture keeps its size in window pixels whatever the window's size;
+  // the screen shows it as large as it fits.
+  const PicturePlacement picture = centred_picture(drawable, {WINDOW_SIZE, WINDOW_SIZE});
   FrameRecord& frame = frames_[1 - shown_];
-  frame.start_frame(window.width, window.height);
+  frame.start_frame(picture.view.width, picture.view.height, picture.scale);
   game_.render(frame, glyphs_.get());
 
   // Textures are compared by identity: after a switch they may be new ones at old addresses.
+  // A drawable of another size (fullscreen on or off) is drawn anew even
+  // before its window event comes.
   const bool unchanged = shown_valid_ && !damaged && game_.switches == shown_switches_ &&
+                         drawable.width == shown_drawable_.width &&
+                         drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
   if (unchanged) return false;
 
-  const ViewSize view{static_cast<double>(window.width), static_cast<double>(window.height)};
-  canvas_->begin_frame(drawable, {view, 0.0, 0.0, drawable.width / view.width});
+  canvas_->begin_frame(drawable, picture);
   frame.replay(*canvas_);
   canvas_->end_frame();
   shown_ = 1 - shown_;
   shown_valid_ = true;
   shown_switches_ = game_.switches;
+  shown_drawable_ = drawable;
   return true;
 }

@@ -9,15 +9,14 @@
 #include <memory>
 
 #include "core/event_loop.h"
-#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
 #include "game/game.h"
+#include "platform/frame_size.h"
 
 class GlCanvas;
 class GlyphCache;
 class Window;
-struct PixelSize;
 
 // Watches the running loop from outside the game: the play benchmark
 // (bench/play) times every step with it and presses keys through SDL's event
@@ -30,10 +29,6 @@ class RunObserver {
   // After each render event, and after its buffer swap when `shown`.
   virtual void rendered(const Game& game, LoopTime started, bool shown) = 0;
 };
-
-// What a controller's south button and Start stand for in the current phase:
-// Enter on the title and in the intro, which wait for it; Space elsewhere.
-PadMode pad_mode(const Game& game);
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
 
@@ -65,7 +60,7 @@ class App {
 
  private:
   void update(double dt);
-  bool render(PixelSize drawable, PixelSize window, bool damaged);
+  bool render(PixelSize drawable, bool damaged);
 
   // Declared in order of need: destroyed in reverse, textures before the canvas.
   std::unique_ptr<GlCanvas> canvas_;
@@ -77,4 +72,5 @@ class App {
   int shown_ = 0;                      // index of the frame on screen
   bool shown_valid_ = false;           // the window shows frames_[shown_]
   std::uint64_t shown_switches_ = 0;   // game_.switches when it was drawn
+  PixelSize shown_drawable_;           // the drawable it was drawn on
 };

@@ -50,15 +50,27 @@ constexpr Rgb HEART_RIM_RGB = from_bytes(255, 128, 118);   // lighter red for th
 // ---------------------------------------------------------------------------------------
 // Canvas: premultiplied RGBA floats, composited with "over".
 
+// Shapes and text are laid out in design pixels, the window pixels the game
+// draws the image at; the image holds TEXTURE_DENSITY of its own pixels to a
+// design pixel.
 struct Canvas {
-  int width = 0;
+  int width = 0;   // image pixels
   int height = 0;
+  double density = 1.0;     // image pixels a design pixel
   std::vector<float> rgba;  // premultiplied, rows top to bottom
 };
 
-Canvas make_canvas(int width, int height) {
-  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  return Canvas{width, height, std::vector<float>(size, 0.0f)};
+// The game draws its textures at 2.7 image pixels a window pixel: a picture
+// 2160 pixels high (a 3840 x 2160 screen) shows them one to one, smaller
+// pictures sample them through mipmaps.
+constexpr double TEXTURE_DENSITY = 2.7;
+
+// An image of width x height design pixels, rounded to whole image pixels.
+Canvas make_canvas(int width, int height, double density = TEXTURE_DENSITY) {
+  const auto w = static_cast<int>(std::lround(width * density));
+  const auto h = static_cast<int>(std::lround(height * density));
+  const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  return Canvas{w, h, density, std::vector<float>(size, 0.0f)};
 }
 
 // Lays `colour` at `alpha` (0..1) over the pixel (x, y).
@@ -80,17 +92,18 @@ struct Vec {
 // A shape given by its signed distance in pixels (negative inside).
 using Distance = std::function<double(Vec)>;
 
-// Fills a shape inside the box [x0, x1) x [y0, y1) with coverage from the distance at
-// each pixel centre: a one-pixel ramp across the edge.
-void fill(Canvas& canvas, int x0, int y0, int x1, int y1, const Distance& shape, Rgb colour,
-          float alpha = 1.0f) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, canvas.width);
-  y1 = std::min(y1, canvas.height);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const double d = shape({x + 0.5, y + 0.5});
+// Fills a shape inside the box [x0, x1) x [y0, y1) (design pixels) with coverage from
+// the distance at each image pixel's centre: a ramp one image pixel wide across the edge.
+void fill(Canvas& canvas, double x0, double y0, double x1, double y1, const Distance& shape,
+          Rgb colour, float alpha = 1.0f) {
+  const double k = canvas.density;
+  const int left = std::max(static_cast<int>(std::floor(x0 * k)), 0);
+  const int top = std::max(static_cast<int>(std::floor(y0 * k)), 0);
+  const int right = std::min(static_cast<int>(std::ceil(x1 * k)), canvas.width);
+  const int bottom = std::min(static_cast<int>(std::ceil(y1 * k)), canvas.height);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const double d = shape({(x + 0.5) / k, (y + 0.5) / k}) * k;
       const double coverage = std::clamp(0.5 - d, 0.0, 1.0);
       blend(canvas, x, y, colour, static_cast<float>(coverage) * alpha);
     }
@@ -98,7 +111,8 @@ void fill(Canvas& canvas, int x0, int y0, int x1, int y1, const Distance& shape,
 }
 
 void fill_all(Canvas& canvas, const Distance& shape, Rgb colour, float alpha = 1.0f) {
-  fill(canvas, 0, 0, canvas.width, canvas.height, shape, colour, alpha);
+  fill(canvas, 0.0, 0.0, canvas.width / canvas.density, canvas.height / canvas.density, shape,
+       colour, alpha);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -203,9 +217,17 @@ struct Box {
   double left, top, right, bottom;  // pixels, y down, relative to the pen at the baseline
 };
 
-// The ink box of a line of text set from a pen at (0, 0) on the baseline.
-Box ink_box(const Font& font, const std::string& text, int pixel_size) {
-  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixel_size));
+// Sets the face to `pixel_size` pixels, fractions included.
+void set_size(const Font& font, double pixel_size) {
+  const auto size = static_cast<FT_F26Dot6>(std::lround(pixel_size * 64.0));
+  if (FT_Set_Char_Size(font.face, 0, size, 72, 72) != 0)  // 72 dpi: a point is a pixel
+    fatal("FreeType could not set the size " + std::to_string(pixel_size));
+}
+
+// The ink box of a line of text set from a pen at (0, 0) on the baseline, in the
+// pixels of a font of `pixel_size`.
+Box ink_box(const Font& font, const std::string& text, double pixel_size) {
+  set_size(font, pixel_size);
   Box box{1e9, 1e9, -1e9, -1e9};
   double pen = 0.0;
   for (char c : text) {
@@ -223,12 +245,14 @@ Box ink_box(const Font& font, const std::string& text, int pixel_size) {
   return box;
 }
 
-// Draws a line of text with its pen starting at (x, baseline); coverage from FreeType's
-// antialiased rasteriser, each glyph shifted by the pen's fractional position.
+// Draws a line of text with its pen starting at (x, baseline) (design pixels) at
+// `pixel_size` design pixels; coverage from FreeType's antialiased rasteriser at the
+// image's own size, each glyph shifted by the pen's fractional position.
 void draw_text(Canvas& canvas, const Font& font, const std::string& text, int pixel_size, double x,
                double baseline, Rgb colour) {
-  FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(pixel_size));
-  double pen = x;
+  set_size(font, pixel_size * canvas.density);
+  baseline *= canvas.density;
+  double pen = x * canvas.density;
   const double base_floor = std::floor(baseline);
   for (char c : text) {
     load_glyph(font, c);
@@ -256,7 +280,7 @@ void draw_text(Canvas& canvas, const Font& font, const std::string& text, int pi
 // Draws a line of text with the middle of its ink box at `centre`.
 void draw_text_centred(Canvas& canvas, const Font& font, const std::string& text, int pixel_size,
                        Vec centre, Rgb colour) {
-  const Box box = ink_box(font, text, pixel_size);
+  const Box box = ink_box(font, text, pixel_size);  // design pixels at the design size
   draw_text(canvas, font, text, pixel_size, centre.x - (box.left + box.right) / 2.0,
             centre.y - (box.top + box.bottom) / 2.0, colour);
 }
@@ -349,8 +373,7 @@ void draw_tile(Canvas& canvas, double inner, double outer, double angle, double 
       y1 = std::max(y1, y);
     }
   }
-  fill(canvas, static_cast<int>(x0) - 2, static_cast<int>(y0) - 2, static_cast<int>(x1) + 3,
-       static_cast<int>(y1) + 3,
+  fill(canvas, x0 - 2.0, y0 - 2.0, x1 + 3.0, y1 + 3.0,
        ring_tile(WORLD_CENTRE, inner, outer, angle, span / 2, TILE_GAP), rgb, alpha);
 }
 
@@ -506,7 +529,8 @@ Canvas make_heart() {
 // Icon: the ring world seen whole, three rings of tiles around its centre, the outer one
 // with a red and a green tile, and the orange marker standing on top of it; on the
 // window's grey in a square with rounded corners. Legible down to 32 pixels.
-constexpr int ICON_SIZE = 128;              // pixels; installed as the 128x128 icon
+constexpr int ICON_SIZE = 128;              // design pixels
+constexpr double ICON_DENSITY = 4.0;        // made at 512 x 512, the largest size desktops show
 constexpr double ICON_CORNER = 22.0;        // pixels, radius of the rounded corners
 constexpr Vec ICON_CENTRE{64.0, 74.0};      // the rings' centre, below the middle for the marker
 constexpr int ICON_TILES = 12;              // tiles per ring
@@ -530,7 +554,7 @@ Distance rounded_square(double half, double round, Vec centre) {
 }
 
 Canvas make_icon() {
-  Canvas canvas = make_canvas(ICON_SIZE, ICON_SIZE);
+  Canvas canvas = make_canvas(ICON_SIZE, ICON_SIZE, ICON_DENSITY);
   const double half = ICON_SIZE / 2.0;
   fill_all(canvas, rounded_square(half - 1.0, ICON_CORNER, {half, half}), BACKGROUND_RGB);
   const double tile_angle = 2.0 * std::numbers::pi / ICON_TILES;

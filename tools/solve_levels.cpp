@@ -37,7 +37,8 @@
 #include "core/fatal.h"
 #include "core/keys.h"
 #include "level_run.h"
-#include "platform/sound_system.h"
+#include "muted_sound.h"
+#include "player/player_collision.h"
 #include "replay.h"
 #include "world/tile_set.h"
 
@@ -91,27 +92,25 @@ struct Result {
   InsideCount inside;  // explored updates that ended inside a blocking cell
 };
 
-// True when the update that gave `event` left the player inside a blocking
-// cell. The respawn glide passes through tiles on purpose, but the update that
-// reports a death still shows where the player was when it died. Above the
-// outermost ring there are no tiles.
-bool inside_blocking_cell(const Player& player, PlayerEvent event, const TileSet& tiles,
-                          InsideCount& count) {
+// Counts the update that gave `event` if it left the player inside a blocking
+// cell, and says whether it did. The respawn glide passes through tiles on
+// purpose, but the update that reports a death still shows where the player
+// was when it died.
+bool count_if_inside(const Player& player, PlayerEvent event, const TileSet& tiles,
+                     InsideCount& count) {
   if (player.respawning && event.kind != PlayerEventKind::Died) return false;
   const PolarPoint at = player.respawning ? player.respawn_from : player.position;
-  if (at.r >= static_cast<float>(tiles.num_r())) return false;
+  if (!inside_blocking_cell(at, tiles)) return false;
   const TileIndices cell = tiles.tile_indices(at.r, at.p);
-  const auto r_idx = static_cast<std::size_t>(cell.r_idx), p_idx = static_cast<std::size_t>(cell.p_idx);
-  if (tiles.get_tile_type(r_idx, p_idx) == TileType::Empty) return false;
   ++count.updates;
-  count.cells.insert({r_idx, p_idx});
+  count.cells.insert({static_cast<std::size_t>(cell.r_idx), static_cast<std::size_t>(cell.p_idx)});
   return true;
 }
 
 // One update of a search state, with the check above.
 void play_update(LevelRun& run, const KeyMap& keys, const TileSet& tiles, InsideCount& inside) {
   const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
-  inside_blocking_cell(run.player, event, tiles, inside);
+  count_if_inside(run.player, event, tiles, inside);
 }
 
 void set_keys(KeyMap& keys, bool left, bool right, bool jump) {
@@ -486,7 +485,7 @@ RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& e
     const float jump_time = run.player.jump_time;
     const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
     age_keys(keys);
-    inside_blocking_cell(run.player, event, tiles, figures.inside);
+    count_if_inside(run.player, event, tiles, figures.inside);
     if (jump_time == 0.0f && run.player.jump_time > 0.0f) ++figures.jumps;
     if (event.kind == PlayerEventKind::CheckpointReached || run.player.respawning) back_to = u;
     const bool near = !run.player.respawning && near_red(run.player.position, tiles);
@@ -545,12 +544,6 @@ std::string level_name(int number) {
   char name[32];  // room for any int, so the compiler sees no truncation
   std::snprintf(name, sizeof name, "level_%02d", number);
   return name;
-}
-
-void start_sounds() {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  start_sound_system(SOUND_CHANNELS);
-  bind_sound(Sound::Jump, "assets/audio/jump.mp3");
 }
 
 constexpr std::size_t REACH_MAX_STATES = 40'000'000;
@@ -646,10 +639,8 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
   try {
-    start_sounds();
-    const int status = reach_all ? report_reach(levels) : report_routes(levels);
-    stop_sound_system();
-    return status;
+    const MutedSound muted;  // the player's jumps play an effect; nothing needs to hear it
+    return reach_all ? report_reach(levels) : report_routes(levels);
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -101,12 +101,22 @@ class Canvas {
  public:
   virtual ~Canvas() = default;
 
-  // Drawing area in window pixels (800 x 800 in a normal window).
+  // The picture in window pixels (800 x 800): what the game draws in. The
+  // screen may show it larger or smaller, with bars beside it.
   virtual double view_width() const = 0;
   virtual double view_height() const = 0;
+  // Screen pixels to a window pixel in this frame (1 where the picture is
+  // shown at its own size): text is rasterised at its size times this, so
+  // that it stays sharp at any size.
+  virtual double pixel_scale() const = 0;
 
-  // Colour buffer to `colour`, depth cleared, stencil to 0.
+  // The whole screen, bars beside the picture included: colour buffer to
+  // `colour`, depth cleared, stencil to 0.
   virtual void clear(Colour colour) = 0;
+
+  // `colour` blended over the whole screen, bars beside the picture included
+  // (the screen fade). Every other call draws within the picture alone.
+  virtual void fill_screen(Colour colour) = 0;
 
   virtual void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) = 0;
 

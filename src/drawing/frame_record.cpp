@@ -5,9 +5,10 @@
 FrameRecord::FrameRecord(double view_width, double view_height)
     : view_width_(view_width), view_height_(view_height) {}
 
-void FrameRecord::start_frame(double view_width, double view_height) {
+void FrameRecord::start_frame(double view_width, double view_height, double pixel_scale) {
   view_width_ = view_width;
   view_height_ = view_height;
+  pixel_scale_ = pixel_scale;
   calls_.clear();
   vertices_.clear();
   batch_sizes_.clear();
@@ -15,6 +16,7 @@ void FrameRecord::start_frame(double view_width, double view_height) {
 
 bool FrameRecord::same_as(const FrameRecord& other) const {
   return view_width_ == other.view_width_ && view_height_ == other.view_height_ &&
+         pixel_scale_ == other.pixel_scale_ &&
          calls_ == other.calls_ && batch_sizes_ == other.batch_sizes_ &&
          vertices_ == other.vertices_;
 }
@@ -22,6 +24,13 @@ bool FrameRecord::same_as(const FrameRecord& other) const {
 void FrameRecord::clear(Colour colour) {
   Call call;
   call.kind = Kind::Clear;
+  call.colour = colour;
+  calls_.push_back(call);
+}
+
+void FrameRecord::fill_screen(Colour colour) {
+  Call call;
+  call.kind = Kind::Screen;
   call.colour = colour;
   calls_.push_back(call);
 }
@@ -100,6 +109,9 @@ void FrameRecord::replay(Canvas& target) const {
     switch (call.kind) {
       case Kind::Clear:
         target.clear(call.colour);
+        break;
+      case Kind::Screen:
+        target.fill_screen(call.colour);
         break;
       case Kind::Rect:
         target.fill_rect(call.t, call.x, call.y, call.w, call.h, call.colour);

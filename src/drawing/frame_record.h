@@ -20,8 +20,9 @@ class FrameRecord : public Canvas {
  public:
   FrameRecord(double view_width, double view_height);
 
-  // Forgets the calls: a new frame of the given view size starts empty.
-  void start_frame(double view_width, double view_height);
+  // Forgets the calls: a new frame of the given view size, shown at
+  // `pixel_scale` screen pixels a window pixel, starts empty.
+  void start_frame(double view_width, double view_height, double pixel_scale = 1.0);
   // Draws every call onto `target`, in order, with the same arguments.
   void replay(Canvas& target) const;
   bool same_as(const FrameRecord& other) const;
@@ -29,7 +30,9 @@ class FrameRecord : public Canvas {
 
   double view_width() const override { return view_width_; }
   double view_height() const override { return view_height_; }
+  double pixel_scale() const override { return pixel_scale_; }
   void clear(Colour colour) override;
+  void fill_screen(Colour colour) override;
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
@@ -40,7 +43,7 @@ class FrameRecord : public Canvas {
              double x, double y, Colour colour) override;
 
  private:
-  enum class Kind : std::uint8_t { Clear, Rect, Triangles, Layer, Image, Glyph };
+  enum class Kind : std::uint8_t { Clear, Screen, Rect, Triangles, Layer, Image, Glyph };
 
   struct Call {
     Kind kind = Kind::Clear;
@@ -70,6 +73,7 @@ class FrameRecord : public Canvas {
 
   double view_width_;
   double view_height_;
+  double pixel_scale_ = 1.0;
   std::vector<Call> calls_;
   std::vector<Vec2> vertices_;           // every triangle batch, one after another
   std::vector<std::size_t> batch_sizes_;  // vertices per batch, in order

@@ -1,5 +1,6 @@
 #include "drawing/text.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/fatal.h"
@@ -89,24 +90,43 @@ float text_width(GlyphCache& glyphs, std::string_view text, std::uint32_t points
 void draw_text_line(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
                     std::uint32_t points, Colour colour, const Transform& t) {
   const std::uint32_t pixel_size = pixel_size_for_points(points);
+  // The pen moves by the advances at the text's own size, so the layout in
+  // window pixels is the same at any scale; the images come from glyphs
+  // rasterised at the screen's size and are drawn one texel to a screen pixel.
+  const double scale = canvas.pixel_scale();
+  const std::uint32_t raster_size = raster_pixel_size(pixel_size, scale);
   // Everything is rasterised before the first quad, so the atlas pages do not
   // change (and need no new upload) in the middle of a line.
-  char32_t failed = 0;
-  if (!preload(glyphs, text, pixel_size, failed)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(failed));
-    fatal("Could not load the glyph " + std::string(code) + " at " + std::to_string(pixel_size) +
-          " pixels to draw the text \"" + std::string(text) + "\"");
+  for (const std::uint32_t size : {pixel_size, raster_size}) {
+    char32_t failed = 0;
+    if (!preload(glyphs, text, size, failed)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(failed));
+      fatal("Could not load the glyph " + std::string(code) + " at " + std::to_string(size) +
+            " pixels to draw the text \"" + std::string(text) + "\"");
+    }
   }
+  // Screen pixels from the line's origin.
+  const Transform screen = raster_size == pixel_size ? t : t.scaled(1.0 / scale, 1.0 / scale);
+  const double pen_scale = raster_size == pixel_size ? 1.0 : scale;
   double pen = 0.0;
   for (std::size_t pos = 0; pos < text.size();) {
-    const Glyph& glyph = *glyphs.find(pixel_size, next_char(text, pos));
-    if (glyph.width > 0 && glyph.height > 0) {
-      canvas.glyph(t, *glyphs.pages()[static_cast<std::size_t>(glyph.page)], glyph.atlas_x,
-                   glyph.atlas_y, glyph.width, glyph.height, pen + glyph.left, -glyph.top, colour);
+    const char32_t ch = next_char(text, pos);
+    const Glyph& image = *glyphs.find(raster_size, ch);
+    if (image.width > 0 && image.height > 0) {
+      canvas.glyph(screen, *glyphs.pages()[static_cast<std::size_t>(image.page)], image.atlas_x,
+                   image.atlas_y, image.width, image.height, pen * pen_scale + image.left,
+                   -image.top, colour);
     }
-    pen += glyph.advance;
+    pen += glyphs.find(pixel_size, ch)->advance;
   }
+}
+
+std::uint32_t raster_pixel_size(std::uint32_t pixel_size, double scale) {
+  const double scaled = std::round(pixel_size * scale);
+  if (!(scaled >= 1.0) || scale == 1.0) return pixel_size;
+  return scaled >= static_cast<double>(GlyphAtlasPage::SIZE) ? GlyphAtlasPage::SIZE
+                                                              : static_cast<std::uint32_t>(scaled);
 }
 
 void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,

@@ -20,9 +20,15 @@ enum class TextAnchor { Left, Centre };
 float text_width(GlyphCache& glyphs, std::string_view text, std::uint32_t points);
 
 // Draws one line (line feeds not interpreted) with its baseline origin mapped by `t`.
-// A glyph that cannot be loaded is fatal.
+// The glyphs are rasterised at raster_pixel_size for the canvas's pixel scale;
+// the pen advances as at the text's own size. A glyph that cannot be loaded is fatal.
 void draw_text_line(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
                     std::uint32_t points, Colour colour, const Transform& t);
+
+// The pixel size glyphs of `pixel_size` are rasterised at for a screen of
+// `scale` screen pixels a window pixel: the nearest whole size, at least 1 and
+// at most what an atlas page holds; `pixel_size` itself at scale 1.
+std::uint32_t raster_pixel_size(std::uint32_t pixel_size, double scale);
 
 // Cuts `text` at every line feed and draws piece k on baseline first_baseline + k * line_advance,
 // left-aligned at x or centred on it, in TEXT_COLOUR.

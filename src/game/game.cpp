@@ -20,10 +20,12 @@ void Game::update(float dt, KeyMap& keys, ResourceFactory& resources) {
   advance_fade(fade, dt);
 }
 
+PadMode Game::pad_mode() const { return phase_pad_mode(*phase); }
+
 void Game::render(Canvas& canvas, GlyphCache* glyphs) const {
   canvas.clear(CLEAR_COLOUR);
   render_phase(*phase, canvas, glyphs);
-  // Drawn on every frame, also when transparent.
-  canvas.fill_rect(Transform::identity(), 0.0, 0.0, canvas.view_width(), canvas.view_height(),
-                   fade.colour);
+  // Drawn on every frame, also when transparent, over the whole screen: the
+  // bars beside the picture fade and flash with it.
+  canvas.fill_screen(fade.colour);
 }

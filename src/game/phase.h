@@ -5,6 +5,8 @@
 //   prepare(resources)                   optional: makes what the next render needs
 //                                        (the levels phase: the meshes of layers just loaded)
 //   render(canvas, glyphs)               draws, and makes nothing; glyphs is null when there is no font
+// and says in PAD_MODE what a controller's south button and Start stand for
+// while it is current (core/gamepad_keys.h).
 // The phase that leaves builds its successor and hands it back from update:
 // title -> intro -> levels -> end -> title.
 // Phase holds whichever phase is current; the functions below run its
@@ -14,6 +16,7 @@
 #include <memory>
 #include <variant>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/end_phase.h"
@@ -32,3 +35,4 @@ void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, ResourceFactory& 
 void prepare_phase(Phase& phase, ResourceFactory& resources);
 PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade& fade);
 void render_phase(const Phase& phase, Canvas& canvas, GlyphCache* glyphs);
+PadMode phase_pad_mode(const Phase& phase);

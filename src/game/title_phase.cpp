@@ -44,8 +44,8 @@ PhaseSwitch TitlePhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
 
 void TitlePhase::render(Canvas& canvas, GlyphCache* /*glyphs*/) const {
   const Transform window_pixels = Transform::identity();
-  if (title_image) canvas.image(window_pixels, *title_image, 0.0, 0.0);
+  if (title_image) draw_image(canvas, window_pixels, *title_image, 0.0, 0.0);
   if (press_enter_visible && press_enter_image) {
-    canvas.image(window_pixels, *press_enter_image, PRESS_ENTER_X, PRESS_ENTER_Y);
+    draw_image(canvas, window_pixels, *press_enter_image, PRESS_ENTER_X, PRESS_ENTER_Y);
   }
 }

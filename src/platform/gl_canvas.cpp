@@ -161,6 +161,8 @@ GlCanvas::~GlCanvas() {
 
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
   view_ = picture.view;
+  drawable_ = drawable;
+  picture_ = picture;
   draw_calls_ = 0;
   triangles_drawn_ = 0;
   vertices_.clear();
@@ -169,7 +171,7 @@ void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) 
   glViewport(0, 0, drawable.width, drawable.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
-  glDisable(GL_SCISSOR_TEST);
+  cut_to_picture(true);
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnable(GL_BLEND);
@@ -257,6 +259,22 @@ void GlCanvas::push_quad(const Transform& t, double x, double y, double w, doubl
   }
 }
 
+void GlCanvas::cut_to_picture(bool on) {
+  if (!on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // Rounded to whole pixels as the rasteriser samples them: a pixel whose
+  // centre lies inside the picture belongs to it.
+  const double left = std::round(picture_.x);
+  const double right = std::round(picture_.x + view_.width * picture_.scale);
+  const double top = std::round(picture_.y);
+  const double bottom = std::round(picture_.y + view_.height * picture_.scale);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(left), static_cast<GLint>(drawable_.height - bottom),
+            static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top));
+}
+
 void GlCanvas::clear(Colour colour) {
   flush();
   set_direct_writes(false);
@@ -264,7 +282,27 @@ void GlCanvas::clear(Colour colour) {
   glClearColor(c.r, c.g, c.b, c.a);
   glClearDepth(1.0);
   glClearStencil(0);
+  cut_to_picture(false);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  cut_to_picture(true);
+}
+
+void GlCanvas::fill_screen(Colour colour) {
+  if (shortcuts_ && colour.a == 0.0f) return;
+  const bool bars = picture_.x != 0.0 || picture_.y != 0.0 ||
+                    view_.width * picture_.scale != drawable_.width ||
+                    view_.height * picture_.scale != drawable_.height;
+  if (!bars) {  // the picture is the screen
+    fill_rect(Transform::identity(), 0.0, 0.0, view_.width, view_.height, colour);
+    return;
+  }
+  flush();  // what lies under it stays cut to the picture
+  // The drawable's corners in window pixels.
+  fill_rect(Transform::identity(), -picture_.x / picture_.scale, -picture_.y / picture_.scale,
+            drawable_.width / picture_.scale, drawable_.height / picture_.scale, colour);
+  cut_to_picture(false);
+  flush();
+  cut_to_picture(true);
 }
 
 void GlCanvas::fill_rect(const Transform& t, double x, double y, double w, double h,
@@ -391,6 +429,11 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
     set_unpack_state();
     glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height,
                  0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // Images are drawn smaller than they are whenever the picture is (and
+    // sRGB levels are averaged in linear light).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);
 }

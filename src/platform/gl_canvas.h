@@ -21,7 +21,8 @@
 //
 // A frame is drawn into the whole drawable (the window's framebuffer); the
 // game's picture, in window pixels, lands where begin_frame's placement puts
-// it, scaled to framebuffer pixels.
+// it, scaled to framebuffer pixels, and everything but clear and fill_screen
+// is cut to it (the scissor test), so nothing spills into the bars beside it.
 //
 // Shortcuts that leave every pixel as it would be (with a software rasteriser
 // every triangle and every fragment costs CPU):
@@ -85,7 +86,9 @@ class GlCanvas : public Canvas, public ResourceFactory {
 
   double view_width() const override { return view_.width; }
   double view_height() const override { return view_.height; }
+  double pixel_scale() const override { return picture_.scale; }
   void clear(Colour colour) override;
+  void fill_screen(Colour colour) override;
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
@@ -124,6 +127,8 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // Pushes whole triangles of `batch` mapped by t, flushing whenever the buffer fills.
   void push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& encoded);
   void flush();
+  // The scissor test on the picture's pixels, or off for the whole drawable.
+  void cut_to_picture(bool on);
   // Opaque layer meshes write colours as they are (the shortcut); everything
   // else blends, in linear light on an sRGB framebuffer. Switched only when it changes.
   void set_direct_writes(bool on);
@@ -145,6 +150,8 @@ class GlCanvas : public Canvas, public ResourceFactory {
   std::vector<GlyphPageTexture> glyph_pages_;
   std::vector<std::uint8_t> upload_scratch_;  // RGBA expansion of a glyph page
   ViewSize view_{800.0, 800.0};  // window pixels
+  PixelSize drawable_;
+  PicturePlacement picture_;
   bool shortcuts_ = true;  // Shortcuts::All
   long triangles_drawn_ = 0;
   long triangles_drawn_last_frame_ = 0;

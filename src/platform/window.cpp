@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
+#include "drawing/image_shrink.h"
+#include "platform/quiet_stderr.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ void request_context(bool srgb) {
   SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, srgb ? 1 : 0);
 }
 
+// Desktops show window icons at 256 pixels at most, and X refuses an icon
+// property beyond its request size (a 2048x2048 icon ends the program), so a
+// larger icon is shrunk to this first.
+constexpr int MAX_ICON_SIDE = 256;  // pixels
+
 // The icon the desktop shows for the window; left out if its file is missing or broken.
 void set_icon(SDL_Window* window) {
   SDL_RWops* file = SDL_RWFromFile(ICON_FILE, "rb");
@@ -35,25 +43,95 @@ void set_icon(SDL_Window* window) {
   Image image;
   std::string error;
   if (!read || !decode_png(bytes.data(), bytes.size(), image, error)) return;
+  Image icon = shrink_to_fit(image, MAX_ICON_SIDE);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
   SDL_FreeSurface(surface);
 }
 
+// The usable area of the display that holds `window` (without panels), or of
+// the first display before there is a window; false if SDL cannot tell.
+bool usable_area(SDL_Window* window, SDL_Rect& area) {
+  const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+  return SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// The side of the largest square window, at most WINDOW_SIZE, that the usable
+// area holds with the window's decorations (none known before the window exists).
+int fitting_side(const SDL_Rect& area, int top, int left, int bottom, int right) {
+  const int side = std::min(area.w - left - right, area.h - top - bottom);
+  return std::clamp(side, MIN_WINDOW_SIZE, WINDOW_SIZE);
+}
+
+// Fullscreen is toggled by F11 and by Alt+Enter (either Alt).
+bool toggles_fullscreen(const SDL_KeyboardEvent& key) {
+  return key.keysym.sym == SDLK_F11 ||
+         (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
+// SDL's video drivers that show nothing on any screen. With no display to
+// reach SDL falls back to one of them, and the game would run unseen until
+// killed; that counts as a window that cannot be opened, unless the user named
+// the driver in SDL_VIDEODRIVER (the tests do, to draw without a display).
+constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
+
+bool set_in_environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool is_unseen(const char* driver) {
+  return driver != nullptr &&
+         std::any_of(std::begin(UNSEEN_VIDEO_DRIVERS), std::end(UNSEEN_VIDEO_DRIVERS),
+                     [driver](const char* unseen) { return SDL_strcmp(driver, unseen) == 0; });
+}
+
+bool unseen_without_asking(const char* driver) {
+  return !set_in_environment("SDL_VIDEODRIVER") && is_unseen(driver);
+}
+
+// Why no display could be used: none is named, or the ones named are out of reach.
+std::string no_display_reason() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!set_in_environment(variable)) continue;
+    named += std::string(named.empty() ? "" : ", ") + variable + "=" + SDL_getenv(variable);
+  }
+  if (named.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  return "no display could be reached (" + named + ")";
+}
+
 }  // namespace
 
 Window::Window() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    fatal(std::string("Could not open the window: ") + SDL_GetError());
+  // While SDL looks for a display, the libraries it tries may print lines of
+  // their own (Wayland's, without a runtime directory); a failure is reported
+  // below, in one line.
+  bool video_started = false;
+  {
+    const StderrSilenced quiet;
+    video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!video_started) fatal(std::string("Could not open the window: ") + SDL_GetError());
+  if (unseen_without_asking(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    fatal("Could not open the window: " + no_display_reason());
   }
   // With the sRGB request first, then without it: some systems have no such framebuffer.
+  // A screen too small for the whole window gets the largest square that fits.
+  SDL_Rect area{};
+  // The drivers that show nothing have no screen to fit (the offscreen one
+  // makes up a 1024 x 768 display): their window stays 800 x 800.
+  const bool shown = !is_unseen(SDL_GetCurrentVideoDriver());
+  const bool area_known = shown && usable_area(nullptr, area);
+  const int side = area_known ? fitting_side(area, 0, 0, 0, 0) : WINDOW_SIZE;
   std::string error;
   for (bool srgb : {true, false}) {
     request_context(srgb);
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               WINDOW_SIZE, WINDOW_SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                               side, side, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ != nullptr) {
       context_ = SDL_GL_CreateContext(window_);
       if (context_ != nullptr) {
@@ -71,6 +149,7 @@ Window::Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     fatal("Could not open the window: " + error);
   }
+  if (shown) fit_decorations();
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
   set_icon(window_);
@@ -88,6 +167,32 @@ Window::~Window() {
   // The last one out shuts SDL down (the sound system may have done it already).
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
+
+void Window::fit_decorations() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_Rect area{};
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      !usable_area(window_, area)) {
+    return;  // nothing more is known than at its creation
+  }
+  const int side = fitting_side(area, top, left, bottom, right);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (side >= width && side >= height) return;
+  SDL_SetWindowSize(window_, side, side);
+  SDL_SetWindowPosition(window_, area.x + left + (area.w - left - right - side) / 2,
+                        area.y + top + (area.h - top - bottom - side) / 2);
+}
+
+void Window::toggle_fullscreen() {
+  const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+  // Desktop fullscreen: the window covers the screen as it is, no mode change.
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+  damaged_ = true;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool Window::take_pending(KeyEvent& event) {
   if (next_pending_ < pending_.size()) {
@@ -132,6 +237,19 @@ bool Window::poll_key_event(KeyEvent& event) {
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE) {
           if (e.type == SDL_KEYDOWN) should_close_ = true;
+          break;
+        }
+        // The fullscreen keys never reach the game: F11 is no game key, and
+        // an Enter that went down with Alt comes up unseen too, while an
+        // Enter that the game saw go down is seen coming up, Alt or not.
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && toggles_fullscreen(e.key)) {
+          if (e.key.keysym.sym == SDLK_RETURN) return_toggled_ = true;
+          toggle_fullscreen();
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_F11 ||
+            (e.key.keysym.sym == SDLK_RETURN && return_toggled_)) {
+          if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_RETURN) return_toggled_ = false;
           break;
         }
         pad_keys_.keyboard(KeyEvent{e.key.keysym.sym, e.type == SDL_KEYDOWN}, pending_);

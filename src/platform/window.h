@@ -13,11 +13,13 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/window_units.h"  // WINDOW_SIZE
 #include "platform/frame_size.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
-inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
+// The smallest window opened on a screen too small for WINDOW_SIZE.
+inline constexpr int MIN_WINDOW_SIZE = 200;
 inline constexpr int GL_VERSION_MAJOR = 3;
 inline constexpr int GL_VERSION_MINOR = 2;
 // The window's icon, from the working directory like the font; without it the
@@ -27,6 +29,10 @@ inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
 class Window {
  public:
   // Opens the window and makes its context current; fatal with SDL's error text on failure.
+  // It is WINDOW_SIZE square, or on a screen whose usable area (without
+  // panels and the window's decorations) cannot hold that, the largest square
+  // that fits; not resizable by dragging. The drawable may have more pixels
+  // than the window has logical ones (high-DPI screens).
   Window();
   ~Window();
   Window(const Window&) = delete;
@@ -45,6 +51,10 @@ class Window {
   // it showed may be gone and the next frame must be drawn in full.
   bool take_damage();
 
+  // F11 and Alt+Enter switch between the window and desktop fullscreen (the
+  // cursor hidden); neither key is handed out as a key event.
+  bool fullscreen() const;
+
   PixelSize window_size() const;    // logical size
   PixelSize drawable_size() const;  // framebuffer pixels
   // Nothing can be seen: zero size, or minimised (where the size may stay).
@@ -56,6 +66,10 @@ class Window {
 
  private:
   bool take_pending(KeyEvent& event);
+  // Shrinks the window, now that its decorations are known, if the display's
+  // usable area cannot hold them with it.
+  void fit_decorations();
+  void toggle_fullscreen();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -67,6 +81,7 @@ class Window {
   bool should_close_ = false;
   bool damaged_ = true;
   bool srgb_requested_ = true;
+  bool return_toggled_ = false;  // Enter went down with Alt and is not up yet
 };
 
 static_assert(KEY_RETURN == SDLK_RETURN);

@@ -53,9 +53,9 @@ std::optional<std::int64_t> boundary_crossed(float from, float x, float v) {
 // Lists every boundary of one axis crossed within the look-ahead, nearest
 // first, starting at `first`. Boundaries are counted from the first one, not
 // from zero, so the scan works the same however far the player is from the
-// origin. A `first` behind the boundary ahead of x is one the player has
-// already crossed: it is listed at lambda 0, so the cell it leads into (the
-// one the player stands in) is tested again.
+// origin. A `first` behind the boundary ahead of x (only in the mended walk)
+// is one the player has already crossed: it is listed at lambda 0, so the cell
+// it leads into (the one the player stands in) is tested again.
 template <typename CellAt>
 void scan_axis(float x, float v, std::int64_t first, float lookahead, const CellAt& cell_at,
                std::vector<Crossing>& crossings) {
@@ -83,26 +83,12 @@ std::int64_t scan_start(float x, float v, std::optional<std::int64_t> recheck) {
   return v > 0.0f ? std::min(*recheck, ahead) : std::max(*recheck, ahead);
 }
 
-}  // namespace
+// Which walk over the crossings a call makes: the plain one, or the mended one
+// with the two extra tests described at resolve_collisions below.
+enum class Walk : bool { Plain, Mended };
 
-// Two crossings, one on each axis, can come at the same moment (exactly, at a
-// corner, or within rounding, which may sort them either way). The cell each
-// crossing carries is taken where the other coordinate stands at that moment,
-// and at such a moment that may be on either side of the other boundary; the
-// resolver keeps those cells and their order, and adds two tests so that the
-// player never ends up inside a blocking cell that neither carried:
-// - the contact search also follows the cells the player actually passes
-//   through, crossing by crossing in sorted order; a crossing that takes it
-//   into a blocking cell is a contact with that cell, even if the cell it
-//   carries is empty (passing diagonally through the corner of a block);
-// - after a move to a contact, if the axis still moving has crossed a
-//   boundary in this scan, the rescan lists that boundary again at lambda 0,
-//   so the cell the player now stands in is tested (a move that puts r
-//   exactly on the edge of a ceiling, or p on the edge of a wall).
-// Both only change the result where it would otherwise leave the player
-// inside a blocking cell.
-Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
-                          const TileSet& tile_set, std::vector<TileContact>& contacts) {
+Motion walk_crossings(PolarPoint position, PolarVelocity velocity, float dt,
+                      const TileSet& tile_set, std::vector<TileContact>& contacts, Walk walk) {
   const auto num_r = static_cast<std::int64_t>(tile_set.num_r());
   const auto num_p = static_cast<std::int64_t>(tile_set.num_p());
   const float lookahead = LOOKAHEAD_FACTOR * dt;
@@ -114,9 +100,10 @@ Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
                           : tile_set.get_tile_type(static_cast<std::size_t>(r_idx),
                                                    static_cast<std::size_t>(p_idx));
   };
+  const bool mended = walk == Walk::Mended;
   bool radial_done = false;
   bool angular_done = false;
-  std::optional<std::int64_t> recheck_r, recheck_p;  // boundaries to list again, see above
+  std::optional<std::int64_t> recheck_r, recheck_p;  // mended: boundaries to list again
   std::vector<Crossing> crossings;
 
   for (;;) {
@@ -148,8 +135,8 @@ Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
       return a.candidate.lambda < b.candidate.lambda;
     });
 
-    // Contact search: the first crossing into a tile on an axis that still moves,
-    // either the cell it carries or the cell the player passes into.
+    // Contact search: the first crossing into a tile on an axis that still moves;
+    // mended, also the first that takes the player into one.
     const Crossing* contact = nullptr;
     TileContact touched;
     std::int64_t walk_r = floor_to_index(r), walk_p = floor_to_index(p);
@@ -164,6 +151,7 @@ Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
                    carried};
         break;
       }
+      if (!mended) continue;
       (cell.axis == CollisionAxis::RCollision ? walk_r : walk_p) = c.far_side;
       const std::int32_t entered_r = clamp_r(walk_r, num_r);
       const std::int32_t entered_p = wrap_p(walk_p, num_p);
@@ -187,13 +175,52 @@ Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
       position = {r + (lambda - CONTACT_BACKOFF) * v_r, p + lambda * v_p};
       velocity.v_r = 0.0f;
       radial_done = true;
-      recheck_p = boundary_crossed(p, position.p, v_p);
+      if (mended) recheck_p = boundary_crossed(p, position.p, v_p);
     } else {
       position = {r + lambda * v_r, p + (lambda - CONTACT_BACKOFF) * v_p};
       velocity.v_p = 0.0f;
       angular_done = true;
-      recheck_r = boundary_crossed(r, position.r, v_r);
+      if (mended) recheck_r = boundary_crossed(r, position.r, v_r);
     }
     contacts.push_back(touched);
   }
+}
+
+}  // namespace
+
+bool inside_blocking_cell(PolarPoint position, const TileSet& tile_set) {
+  if (tile_set.num_r() == 0 || tile_set.num_p() == 0) return false;
+  if (!(position.r < static_cast<float>(tile_set.num_r()))) return false;  // beyond the outer edge
+  const TileIndices cell = tile_set.tile_indices(position.r, position.p);
+  return tile_set.get_tile_type(static_cast<std::size_t>(cell.r_idx),
+                                static_cast<std::size_t>(cell.p_idx)) != TileType::Empty;
+}
+
+Motion resolve_collisions_reference(PolarPoint position, PolarVelocity velocity, float dt,
+                                    const TileSet& tile_set, std::vector<TileContact>& contacts) {
+  return walk_crossings(position, velocity, dt, tile_set, contacts, Walk::Plain);
+}
+
+// Two crossings, one on each axis, can come at the same moment (exactly, at a
+// corner, or within rounding, which may sort them either way). The cell each
+// crossing carries is taken where the other coordinate stands at that moment,
+// and at such a moment that may be on either side of the other boundary, so
+// the plain walk can leave the player inside a blocking cell that neither
+// crossing carried. Only then is the move walked again, mended by two tests:
+// - the contact search also follows the cells the player actually passes
+//   through, crossing by crossing in sorted order; a crossing that takes it
+//   into a blocking cell is a contact with that cell, even if the cell it
+//   carries is empty (passing diagonally through the corner of a block);
+// - after a move to a contact, if the axis still moving has crossed a
+//   boundary in this scan, the rescan lists that boundary again at lambda 0,
+//   so the cell the player now stands in is tested (a move that puts r
+//   exactly on the edge of a ceiling, or p on the edge of a wall).
+// Everywhere else the result is the plain walk's, contacts included.
+Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
+                          const TileSet& tile_set, std::vector<TileContact>& contacts) {
+  const std::size_t reported = contacts.size();
+  const Motion plain = walk_crossings(position, velocity, dt, tile_set, contacts, Walk::Plain);
+  if (!inside_blocking_cell(plain.position, tile_set)) return plain;
+  contacts.resize(reported);  // the mended walk reports its own contacts
+  return walk_crossings(position, velocity, dt, tile_set, contacts, Walk::Mended);
 }

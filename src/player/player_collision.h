@@ -2,6 +2,7 @@
 // angular boundaries it would cross within a short look-ahead, stops it at the
 // first one that leads into a non-empty cell, rescans, and finally advances it
 // by one time step. Every cell it is stopped by is reported as a TileContact.
+// Called by the player's update; keeps nothing between calls.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +42,17 @@ struct Motion {
   PolarVelocity velocity;
 };
 
+// The plain walk over the crossings, nothing added: the reference the game's
+// resolver is measured against.
+Motion resolve_collisions_reference(PolarPoint position, PolarVelocity velocity, float dt,
+                                    const TileSet& tile_set, std::vector<TileContact>& contacts);
+
+// The game's resolver: the reference's result, unless that leaves the player
+// inside a blocking cell; then the same move walked with two extra tests that
+// keep it out (described in the source).
 Motion resolve_collisions(PolarPoint position, PolarVelocity velocity, float dt,
                           const TileSet& tile_set, std::vector<TileContact>& contacts);
+
+// Whether a position lies inside a cell that blocks the player: any non-empty
+// cell. Beyond the outer edge there are none; below ring 0 counts as ring 0.
+bool inside_blocking_cell(PolarPoint position, const TileSet& tile_set);

@@ -8,7 +8,9 @@
 // pixel may differ only beside an edge of the reference picture, and only a
 // few hundred in a frame.
 // The trail and the transparent screen fade are drawn over the tiles as in
-// every frame.
+// every frame. The same holds with the picture drawn at a screen's size (1080
+// and 2160 pixels a side, into a framebuffer of that size), the pixels that may
+// differ growing with the area.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -28,7 +30,8 @@ namespace {
 
 constexpr float DT = 1.0f / 120.0f;
 constexpr Colour TRANSPARENT{0.314f, 0.314f, 0.314f, 0.0f};  // the screen fade at rest
-// At most this many pixels of a frame may differ (0.05 % of the window).
+// At most this many pixels of a frame may differ (0.05 % of the window), or
+// as many a window pixel at a larger screen: 320 s^2 at s screen pixels a window pixel.
 constexpr long MOST_DIFFERING = 320;
 // Where the player stands at rest (angular coordinates) and the updates of
 // the zoom (61 in all) after which the frame is compared.
@@ -36,11 +39,13 @@ constexpr float CAMERA_ANGLES[] = {0.0f, 0.37f, 61.5f, 150.25f};
 constexpr int ZOOM_MOMENTS[] = {1, 15, 30, 45, 60};
 
 struct LevelCase {
-  std::size_t level;  // 1 to 10
+  std::size_t level;       // 1 to 10
+  int side = WINDOW_SIZE;  // screen pixels the picture is drawn at
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) {
   *os << "level " << c.level << (c.level < LEVEL_COUNT ? " at rest and through its zoom" : " at rest");
+  if (c.side != WINDOW_SIZE) *os << " at " << c.side << " pixels";
 }
 
 struct Comparison {
@@ -54,24 +59,50 @@ long worst_frame = 0;
 class LevelPixels : public testing::TestWithParam<LevelCase> {
  protected:
   static void TearDownTestSuite() {
-    std::printf("worst frame: %ld differing pixels (at most %ld allowed)\n", worst_frame,
-                MOST_DIFFERING);
+    std::printf("worst frame: %ld differing pixels (at most %ld allowed at 800 x 800)\n",
+                worst_frame, MOST_DIFFERING);
   }
 
   Window window;
   GlCanvas reference{FramebufferEncoding::Probe, Shortcuts::None};
   GlCanvas game{FramebufferEncoding::Probe, Shortcuts::All};
   LevelsPhase phase;
+  int side = WINDOW_SIZE;  // of the framebuffer drawn into
+  GLuint framebuffer = 0;  // 0: the window's
+  GLuint colour_buffer = 0;
 
-  static std::vector<std::uint32_t> read_pixels() {
-    std::vector<std::uint32_t> rgba(WINDOW_SIZE * WINDOW_SIZE);
+  void SetUp() override {
+    side = GetParam().side;
+    if (side == WINDOW_SIZE) return;
+    // A screen of that size: sRGB like the window's framebuffer.
+    glGenRenderbuffers(1, &colour_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, side, side);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_buffer);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  }
+  void TearDown() override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour_buffer);
+  }
+
+  void begin_frame(GlCanvas& canvas) const {
+    canvas.begin_frame({side, side},
+                       {{WINDOW_SIZE, WINDOW_SIZE}, 0.0, 0.0, static_cast<double>(side) / WINDOW_SIZE});
+  }
+
+  std::vector<std::uint32_t> read_pixels() const {
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(side) * side);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }
 
   std::vector<std::uint32_t> draw_straightforward() {
-    reference.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
+    begin_frame(reference);
     reference.clear(CLEAR_COLOUR);
     const Transform camera = phase.level_transform(reference);
     for (const TilePass& pass : TILE_PASSES) {
@@ -93,7 +124,7 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
 
   std::vector<std::uint32_t> draw_as_the_game() {
     phase.prepare(game);
-    game.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
+    begin_frame(game);
     game.clear(CLEAR_COLOUR);
     phase.render(game, nullptr);
     game.fill_rect(Transform::identity(), 0, 0, WINDOW_SIZE, WINDOW_SIZE, TRANSPARENT);
@@ -111,19 +142,20 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
     phase.player.position = position;
   }
 
-  static Comparison compare(const std::vector<std::uint32_t>& expected,
-                            const std::vector<std::uint32_t>& actual) {
+  Comparison compare(const std::vector<std::uint32_t>& expected,
+                     const std::vector<std::uint32_t>& actual) const {
     Comparison result;
-    const int size = WINDOW_SIZE;
+    const int size = side;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        const std::uint32_t want = expected[y * size + x];
-        if (actual[y * size + x] == want) continue;
+        const std::uint32_t want = expected[static_cast<std::size_t>(y) * size + x];
+        if (actual[static_cast<std::size_t>(y) * size + x] == want) continue;
         ++result.differing;
         bool beside_an_edge = false;
         for (int j = std::max(y - 1, 0); j <= std::min(y + 1, size - 1); ++j) {
           for (int i = std::max(x - 1, 0); i <= std::min(x + 1, size - 1); ++i) {
-            beside_an_edge = beside_an_edge || expected[j * size + i] != want;
+            beside_an_edge =
+                beside_an_edge || expected[static_cast<std::size_t>(j) * size + i] != want;
           }
         }
         if (!beside_an_edge) ++result.off_the_edges;
@@ -137,7 +169,9 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
     const std::vector<std::uint32_t> actual = draw_as_the_game();
     const Comparison c = compare(expected, actual);
     EXPECT_EQ(c.off_the_edges, 0);
-    EXPECT_LE(c.differing, MOST_DIFFERING);
+    // As many a window pixel as at 800 x 800.
+    const double scale = static_cast<double>(side) / WINDOW_SIZE;
+    EXPECT_LE(c.differing, static_cast<long>(MOST_DIFFERING * scale * scale));
     worst_frame = std::max(worst_frame, c.differing);
   }
 
@@ -178,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelPixels,
                          testing::Values(LevelCase{1}, LevelCase{2}, LevelCase{3}, LevelCase{4},
                                          LevelCase{5}, LevelCase{6}, LevelCase{7}, LevelCase{8},
                                          LevelCase{9}, LevelCase{10}),
+    ReadableName());
+
+// The first level and the last, drawn at a full HD and a 4K screen's height.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, LevelPixels,
+                         testing::Values(LevelCase{1, 1080}, LevelCase{10, 1080},
+                                         LevelCase{1, 2160}, LevelCase{10, 2160}),
     ReadableName());
 
 }  // namespace

@@ -11,6 +11,8 @@ std::size_t TriangleListCall::vertex_count() const {
 
 void RecordingCanvas::clear(Colour colour) { calls.emplace_back(ClearCall{colour}); }
 
+void RecordingCanvas::fill_screen(Colour colour) { calls.emplace_back(ScreenCall{colour}); }
+
 void RecordingCanvas::fill_rect(const Transform& t, double x, double y, double w, double h,
                                 Colour colour) {
   RectCall call{colour, {}};

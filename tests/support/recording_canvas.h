@@ -29,6 +29,11 @@ struct ClearCall {
   Colour colour;
 };
 
+// fill_screen: the whole screen.
+struct ScreenCall {
+  Colour colour;
+};
+
 struct RectCall {
   Colour colour;
   Vec2 corners[4];  // (x, y), (x + w, y), (x + w, y + h), (x, y + h) in window pixels
@@ -79,7 +84,7 @@ struct GlyphCall {
 };
 
 using CanvasCall =
-    std::variant<ClearCall, RectCall, TriangleListCall, LayerMeshCall, ImageCall, GlyphCall>;
+    std::variant<ClearCall, ScreenCall, RectCall, TriangleListCall, LayerMeshCall, ImageCall, GlyphCall>;
 
 // A fake layer mesh: keeps its sectors, so that drawing it can record where they lie.
 class RecordedLayerMesh : public LayerMesh {
@@ -102,6 +107,7 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
   std::vector<CanvasCall> calls;  // every call since construction or the last reset()
   int textures_made = 0;
   int layer_meshes_made = 0;
+  double scale = 1.0;  // what pixel_scale() says
 
   void reset() { calls.clear(); }
 
@@ -117,7 +123,9 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
 
   double view_width() const override { return view_width_; }
   double view_height() const override { return view_height_; }
+  double pixel_scale() const override { return scale; }
   void clear(Colour colour) override;
+  void fill_screen(Colour colour) override;
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;

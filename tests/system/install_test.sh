@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installing as a user would, without root: CMake's install step into a
 # temporary prefix gives the launcher, the game, its data, a desktop entry that
-# starts the launcher and a 128x128 icon. The installed launcher, started from
+# starts the launcher and a 512x512 icon. The installed launcher, started from
 # an unrelated directory under Xvfb, shows the title in a window that carries
 # the icon; Escape ends it with status 0 and nothing printed. Started the same
 # way on a machine without any sound output, the game plays silently and the
@@ -35,7 +35,7 @@ for file in bin/glimmerwell libexec/glimmerwell/glimmerwell \
             share/glimmerwell/assets/textures/title.png \
             share/glimmerwell/assets/icons/glimmerwell.png \
             share/applications/glimmerwell.desktop \
-            share/icons/hicolor/128x128/apps/glimmerwell.png; do
+            share/icons/hicolor/512x512/apps/glimmerwell.png; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/glimmerwell" ] || fail "the launcher is not executable"
@@ -43,8 +43,8 @@ desktop=$prefix/share/applications/glimmerwell.desktop
 grep -qx "Exec=\"$prefix/bin/glimmerwell\"" "$desktop" || fail "the desktop entry does not start the launcher: $(cat "$desktop")"
 grep -qx "Icon=glimmerwell" "$desktop" || fail "the desktop entry names no icon"
 grep -qx "Type=Application" "$desktop" || fail "the desktop entry is not an application"
-[ "$(/usr/bin/identify -format %wx%h "$prefix/share/icons/hicolor/128x128/apps/glimmerwell.png")" = 128x128 ] ||
-  fail "the icon is not 128x128"
+[ "$(/usr/bin/identify -format %wx%h "$prefix/share/icons/hicolor/512x512/apps/glimmerwell.png")" = 512x512 ] ||
+  fail "the icon is not 512x512"
 
 # --- Started from elsewhere --------------------------------------------------
 game=$prefix/bin/glimmerwell
@@ -55,8 +55,9 @@ window=$(find_window)
 poll 10 title_shown || fail "the title screen is not shown"
 # xprop shows the icon's size, then draws it in text.
 icon=$(xprop -id "$window" _NET_WM_ICON)
-[[ "$icon" == *"Icon (128 x 128)"* ]] ||
-  fail "the window has no 128x128 icon"
+# The window carries the 512x512 icon shrunk to 256x256, the most desktops show.
+[[ "$icon" == *"Icon (256 x 256)"* ]] ||
+  fail "the window has no 256x256 icon"
 escape_and_check_silent_exit
 
 # --- On a machine without sound output ----------------------------------------

@@ -7,8 +7,10 @@ import=/usr/bin/import
 work=$(mktemp -d /tmp/glimmerwell-$test_name.XXXXXX)
 xvfb_pid=""
 game_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -23,12 +25,24 @@ fail() {
 }
 
 # Xvfb picks a free display itself and reports it once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# The screen's size: $screen_size (WxH) if set before sourcing.
+Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x1024}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
+
+# A window manager on the display (desktop fullscreen needs one), until the test ends.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
 
 # Starts the game in directory $1; its output goes to $work/out and $work/err.
 start_game() {
@@ -82,4 +96,68 @@ escape_and_check_silent_exit() {
   [ "$status" -eq 0 ] || fail "exit status $status after Escape"
   [ ! -s "$work/out" ] || fail "stdout: $(cat "$work/out")"
   [ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
+}
+
+# --- The screen as a whole (the fullscreen and small-screen tests) -----------
+
+# The game window's place on the screen, "WxH+X+Y".
+geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+" x "+" y}'
+}
+# Waits up to $2 seconds for the window to be at geometry $1.
+wait_geometry() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A screenshot of the whole screen: what can be seen of the window.
+root_shot() { "$import" -window root "$work/shot.png"; }
+# The box around every pixel of the screenshot that is not the clear grey or
+# black (the screen beside the window), "WxH+X+Y".
+content_box() {
+  "$convert" "$work/shot.png" -fill black -opaque "rgb($GREY)" -fill white +opaque black -trim \
+    -format "%wx%h%X%Y" info:
+}
+# The bars of a W x H screen ($1, $2) beside the centred square are the clear
+# grey, and the title inside that square spans its whole width.
+picture_centred() {
+  local w=$1 h=$2 side bar
+  side=$((w < h ? w : h))
+  bar=$(((w - side) / 2))
+  [ "$(colours_in "${bar}x${h}+0+0")" -eq 1 ] && [ "$(pixel 0 0)" = "$GREY" ] &&
+    [ "$(colours_in "${bar}x${h}+$((w - bar))+0")" -eq 1 ] && [ "$(pixel $((w - 1)) 0)" = "$GREY" ] &&
+    [[ "$(content_box)" == "${side}x"*"+${bar}+"* ]]
+}
+# Polls whole-screen screenshots for up to $1 seconds until the command in $2.. succeeds.
+poll_root() {
+  local end=$((SECONDS + $1))
+  shift
+  while [ $SECONDS -lt $end ]; do
+    root_shot
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The title image is drawn in the 800 x 800 window (its orange marker).
+title_drawn() { [ "$(pixel 400 575)" != "$GREY" ]; }
+
+# On the title, on a W x H screen ($2, $3) with a window manager: the key $1
+# switches to fullscreen, the picture centred with grey bars, and the key $4
+# back to the 800 x 800 window.
+toggle_fullscreen_and_back() {
+  local w=$2 h=$3
+  xdotool key --window "$window" "$1"
+  wait_geometry "${w}x${h}+0+0" 20 || fail "$1 does not make the window fullscreen: $(geometry)"
+  poll_root 20 picture_centred "$w" "$h" ||
+    fail "after $1 the picture is not centred between grey bars: $(content_box)"
+  [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.${w}x$h.png"
+  xdotool key --window "$window" "$4"
+  local end=$((SECONDS + 20))
+  while [ $SECONDS -lt $end ] && [[ "$(geometry)" != 800x800+* ]]; do sleep 0.1; done
+  [[ "$(geometry)" == 800x800+* ]] || fail "$4 does not bring the 800 x 800 window back: $(geometry)"
 }

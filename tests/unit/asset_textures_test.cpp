@@ -1,6 +1,7 @@
 // Checks the committed textures against the layout the phases draw them in: the title
 // fills the window and leaves the prompt's place clear, the prompt fits where it is drawn,
-// and the heart fits inside the circle its marker runs on. tools/make_textures makes them.
+// and the heart fits inside the circle its marker runs on. tools/make_textures makes them,
+// at TEXTURE_DENSITY image pixels a window pixel.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "drawing/texture_file.h"
+
 namespace {
 
-constexpr int WINDOW_SIZE = 800;          // pixels
-constexpr int PROMPT_X = 200;             // where the title phase draws press_enter.png
-constexpr int PROMPT_Y = 475;
-constexpr int HEART_MAX_SIZE = 260;       // pixels; the end's marker circles at 200 from the centre
+// Window pixels in image pixels.
+constexpr int image_pixels(double window_pixels) {
+  return static_cast<int>(window_pixels * TEXTURE_DENSITY + 0.5);
+}
+
+constexpr int WINDOW_SIZE = image_pixels(800);  // the title's size
+constexpr int PROMPT_X = image_pixels(200);     // where the title phase draws press_enter.png
+constexpr int PROMPT_Y = image_pixels(475);
+constexpr int HEART_MAX_SIZE = image_pixels(260);  // the end's marker circles at 200 from the centre
 
 struct Rgba {
   int width = 0;

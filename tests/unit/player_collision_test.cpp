@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,12 @@ struct MoveCase {
   const char* name;
   PolarPoint position;
   PolarVelocity velocity;
-  std::vector<Cell> cells;  // in a layer of 32 rings by 20 cells
+  std::vector<Cell> cells;  // the layer's only non-empty cells
   PolarPoint end_position;
   PolarVelocity end_velocity;
   std::vector<TileContact> contacts;
+  std::size_t num_r = 32;  // the layer's size
+  std::size_t num_p = 20;
 };
 
 const MoveCase MOVE_CASES[] = {
@@ -103,7 +106,7 @@ PolarPoint expect_move(const MoveCase& c, const TileSet& tiles) {
 
 TEST_P(MoveTest, EndsWhereTheRulesSay) {
   const MoveCase& c = GetParam();
-  expect_move(c, layer(32, 20, c.cells));
+  expect_move(c, layer(c.num_r, c.num_p, c.cells));
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, MoveTest, testing::ValuesIn(MOVE_CASES), ReadableName());
@@ -177,12 +180,192 @@ class SameMomentTest : public testing::TestWithParam<SameMomentCase> {};
 
 TEST_P(SameMomentTest, EndsOutsideEveryBlockingCell) {
   const SameMomentCase& c = GetParam();
-  const TileSet tiles = layer(32, 20, c.cells);
+  const TileSet tiles = layer(c.num_r, c.num_p, c.cells);
   EXPECT_EQ(cell_at(tiles, expect_move(c, tiles)), TileType::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, SameMomentTest, testing::ValuesIn(SAME_MOMENT_CASES),
                          ReadableName());
+
+// Moves at (nearly) the same moment as above, where the plain walk over the
+// crossings leaves the player outside every blocking cell: the game must end
+// exactly where that walk does, though a cell beside the corner blocks.
+// Same fields as the move table.
+using PlainMoveCase = MoveCase;
+
+const PlainMoveCase PLAIN_MOVE_CASES[] = {
+    // Falling and running left past the corner of a block it never enters.
+    {"a fall past the corner of a block goes on falling", {10.0886507f, 14.0664883f},
+     {-10.0f, -7.5f}, {{9, 6, TileType::Ground}}, {10.0053177f, 14.0039883f}, {-10.0f, -7.5f}, {},
+     12, 7},
+    // An exact tie whose ring crossing carries the empty cell (23, 5).
+    {"a tie beside the corner of a block goes on falling", {24.0100002f, 4.99249983f},
+     {-10.0f, 7.5f}, {{23, 4, TileType::Ground}}, {23.9266663f, 5.05499983f}, {-10.0f, 7.5f}, {},
+     26, 6},
+    // Rising exactly through the corner of a deadly cell touches nothing.
+    {"a jump exactly past the corner of a deadly cell touches nothing", {5.985f, 4.9925f},
+     {15.0f, 7.5f}, {{6, 4, TileType::Deadly}}, {5.985f + DT * 15.0f, 4.9925f + DT * 7.5f},
+     {15.0f, 7.5f}, {}},
+};
+
+class PlainMoveTest : public testing::TestWithParam<PlainMoveCase> {};
+
+TEST_P(PlainMoveTest, EndsWhereThePlainWalkDoes) {
+  const PlainMoveCase& c = GetParam();
+  const TileSet tiles = layer(c.num_r, c.num_p, c.cells);
+  expect_move(c, tiles);
+  std::vector<TileContact> game_contacts, reference_contacts;
+  const Motion game = resolve_collisions(c.position, c.velocity, DT, tiles, game_contacts);
+  const Motion reference =
+      resolve_collisions_reference(c.position, c.velocity, DT, tiles, reference_contacts);
+  EXPECT_EQ(game.position, reference.position);
+  EXPECT_EQ(game.velocity, reference.velocity);
+  EXPECT_EQ(game_contacts, reference_contacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collision, PlainMoveTest, testing::ValuesIn(PLAIN_MOVE_CASES),
+                         ReadableName());
+
+// A seeded table of moves from free cells through random layers: moves aimed
+// at cell corners (the two crossings at nearly or exactly the same moment),
+// and ordinary ones anywhere; over a third at the game's own speeds (v_r in
+// {0, -10, 15}, v_p in {0, -7.5, 7.5}).
+struct RandomMove {
+  std::size_t layer;  // index into the table's layers
+  PolarPoint position;
+  PolarVelocity velocity;
+};
+
+struct RandomMoveTable {
+  std::vector<TileSet> layers;
+  std::vector<RandomMove> moves;
+};
+
+// x moved by `steps` representable floats, up or down.
+float ulps_away(float x, int steps) {
+  for (; steps > 0; --steps) x = std::nextafter(x, std::numeric_limits<float>::infinity());
+  for (; steps < 0; ++steps) x = std::nextafter(x, -std::numeric_limits<float>::infinity());
+  return x;
+}
+
+RandomMoveTable make_random_moves() {
+  std::mt19937 rng(20261215);
+  const auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  const auto below = [&](std::size_t n) {
+    return static_cast<long>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+  };
+  RandomMoveTable table;
+  const std::size_t sizes[][2] = {{32, 20}, {12, 7}, {26, 6}, {40, 233}};
+  for (const auto& size : sizes) {
+    TileSet tiles = TileSet::with_size(size[0], size[1]);
+    for (std::size_t r = 0; r < size[0]; ++r) {
+      for (std::size_t p = 0; p < size[1]; ++p) {
+        if (below(5) < 2) tiles.set_tile_type(r, p, static_cast<TileType>(1 + below(4)));
+      }
+    }
+    table.layers.push_back(std::move(tiles));
+  }
+  const float game_v_r[] = {0.0f, -10.0f, 15.0f}, game_v_p[] = {0.0f, -7.5f, 7.5f};
+  const float exact_speeds[] = {-16.0f, -8.0f, -4.0f, 4.0f, 8.0f, 16.0f};
+  while (table.moves.size() < 300000) {
+    RandomMove move{static_cast<std::size_t>(below(table.layers.size())), {}, {}};
+    const TileSet& tiles = table.layers[move.layer];
+    const auto num_r = static_cast<float>(tiles.num_r()), num_p = static_cast<float>(tiles.num_p());
+    const long kind = below(4);
+    if (kind == 0) {  // an exact tie: speeds and times that floats hold exactly
+      move.velocity = {exact_speeds[below(6)], exact_speeds[below(6)]};
+    } else if (below(2) == 0) {
+      move.velocity = {game_v_r[below(3)], game_v_p[below(3)]};
+    } else {
+      // At least a cell a second: much slower, the back-off of 0.001 s is
+      // lost in the rounding of a coordinate far from 0 (0.0045 cells a
+      // second at p = -390 moves p by less than one float).
+      const float sign_r = below(2) == 0 ? 1.0f : -1.0f, sign_p = below(2) == 0 ? 1.0f : -1.0f;
+      move.velocity = {sign_r * uniform(1.0f, 16.0f), sign_p * uniform(1.0f, 10.0f)};
+    }
+    if (kind == 3) {  // ordinary: anywhere, up to a ring above the outer edge
+      move.position = {uniform(0.0f, num_r + 1.0f), uniform(-2.0f * num_p, 3.0f * num_p)};
+    } else {  // toward a corner, reached within the look-ahead
+      const auto corner_r = static_cast<float>(1 + below(tiles.num_r() - 1));
+      const auto corner_p = static_cast<float>(below(5 * tiles.num_p())) - 2.0f * num_p;
+      const float lambda = kind == 0 ? static_cast<float>(below(13)) / 1024.0f
+                                     : uniform(0.0f, LOOKAHEAD_FACTOR * DT);
+      move.position = {corner_r - move.velocity.v_r * lambda,
+                       corner_p - move.velocity.v_p * lambda};
+      if (kind == 2) {  // a few floats off the exact corner
+        move.position.r = ulps_away(move.position.r, static_cast<int>(below(9)) - 4);
+        move.position.p = ulps_away(move.position.p, static_cast<int>(below(9)) - 4);
+      }
+    }
+    if (cell_at(tiles, move.position) == TileType::Empty) table.moves.push_back(move);
+  }
+  return table;
+}
+
+const RandomMoveTable& random_moves() {
+  static const RandomMoveTable table = make_random_moves();
+  return table;
+}
+
+struct Outcome {
+  Motion game, reference;
+  std::vector<TileContact> game_contacts, reference_contacts;
+  bool differs() const {
+    return game.position != reference.position || game.velocity != reference.velocity ||
+           game_contacts != reference_contacts;
+  }
+};
+
+// What the support test found before the resolver ran; it stays first.
+const TileContact SUPPORT{0, 0, TileType::Checkpoint};
+
+Outcome play(const RandomMove& move, const TileSet& tiles) {
+  Outcome o{{}, {}, {SUPPORT}, {SUPPORT}};
+  o.game = resolve_collisions(move.position, move.velocity, DT, tiles, o.game_contacts);
+  o.reference =
+      resolve_collisions_reference(move.position, move.velocity, DT, tiles, o.reference_contacts);
+  return o;
+}
+
+std::string describe(const RandomMove& move, const TileSet& tiles, const Outcome& o) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "layer %zux%zu, from (%.9g, %.9g) at (%g, %g): game (%.9g, %.9g), reference "
+                "(%.9g, %.9g)",
+                tiles.num_r(), tiles.num_p(), move.position.r, move.position.p, move.velocity.v_r,
+                move.velocity.v_p, o.game.position.r, o.game.position.p, o.reference.position.r,
+                o.reference.position.p);
+  return text;
+}
+
+TEST(Collision, TheGameDiffersFromThePlainWalkOnlyWhereThatEndsInsideABlock) {
+  const RandomMoveTable& table = random_moves();
+  std::size_t reference_inside = 0;
+  for (const RandomMove& move : table.moves) {
+    const TileSet& tiles = table.layers[move.layer];
+    const Outcome o = play(move, tiles);
+    const bool inside = cell_at(tiles, o.reference.position) != TileType::Empty;
+    reference_inside += inside ? 1 : 0;
+    if (o.differs() && !inside) ADD_FAILURE() << describe(move, tiles, o);
+    ASSERT_FALSE(o.game_contacts.empty());
+    EXPECT_EQ(o.game_contacts.front(), SUPPORT);
+  }
+  // The table reaches the moves the game mends often enough to mean something.
+  EXPECT_GE(reference_inside, 1000u);
+}
+
+TEST(Collision, NoRandomMoveFromAFreeCellEndsInsideABlock) {
+  const RandomMoveTable& table = random_moves();
+  for (const RandomMove& move : table.moves) {
+    const TileSet& tiles = table.layers[move.layer];
+    const Outcome o = play(move, tiles);
+    if (cell_at(tiles, o.game.position) != TileType::Empty) {
+      ADD_FAILURE() << describe(move, tiles, o);
+    }
+  }
+}
 
 // Jumps into a ceiling from 0.015 below it, 0.0075 short of an angular
 // boundary, under every ceiling from ring 1 to 13 and at every cell of a

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "drawing/texture_file.h"
 #include "game/game.h"
 #include "recording_canvas.h"
 #include "scoped_dirs.h"
@@ -52,8 +53,10 @@ struct TitleScreen : testing::Test {
 const std::vector<Vec2> BOTH_IMAGES = {{0, 0}, {200, 475}};
 
 TEST_F(TitleScreen, EnterLoadsBothImagesAndRegistersReturn) {
-  EXPECT_EQ(title().title_image->width(), 800);
-  EXPECT_EQ(title().title_image->height(), 800);
+  // Made for a 2160-pixel picture, drawn over the whole 800 x 800 view.
+  EXPECT_EQ(title().title_image->width(), 2160);
+  EXPECT_EQ(title().title_image->height(), 2160);
+  EXPECT_DOUBLE_EQ(image_width(*title().title_image), 800.0);
   EXPECT_NE(title().press_enter_image, nullptr);
   ASSERT_TRUE(keys.contains(KEY_RETURN));
   EXPECT_EQ(keys.at(KEY_RETURN), KeyState::Up);
@@ -67,11 +70,8 @@ TEST_F(TitleScreen, AFrameIsGreyThenTheImagesThenTheFadeOverEverything) {
   EXPECT_EQ(std::get<ImageCall>(calls[1]).texture, title().title_image.get());
   EXPECT_EQ(std::get<ImageCall>(calls[2]).texture, title().press_enter_image.get());
   EXPECT_EQ(images_drawn(), BOTH_IMAGES);
-  // The overlay is drawn even while transparent, over the whole window.
-  const RectCall& overlay = std::get<RectCall>(calls[3]);
-  EXPECT_EQ(overlay.colour, (Colour{0, 0, 0, 0}));
-  EXPECT_EQ(overlay.corners[0], (Vec2{0, 0}));
-  EXPECT_EQ(overlay.corners[2], (Vec2{800, 800}));
+  // The overlay is drawn even while transparent, over the whole screen.
+  EXPECT_EQ(std::get<ScreenCall>(calls[3]).colour, (Colour{0, 0, 0, 0}));
 }
 
 TEST_F(TitleScreen, ThePromptBlinksEverySecondAndHidesOnlyBelowZero) {
