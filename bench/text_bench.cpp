@@ -26,7 +26,6 @@ class CountingCanvas : public Canvas {
   void fill_rect(const Transform&, double, double, double, double, Colour) override {}
   void triangle_list(const Transform&, Colour,
                      const std::function<void(const TriangleSink&)>&) override {}
-  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData&) override { return nullptr; }
   void layer_mesh(const Transform&, const LayerMesh&, std::size_t, const LayerPlacement&,
                   Colour) override {}
   void image(const Transform&, const Texture&, double, double) override {}
@@ -35,7 +34,6 @@ class CountingCanvas : public Canvas {
     benchmark::DoNotOptimize(x);
     ++glyphs;
   }
-  std::unique_ptr<Texture> make_texture(const Image&) override { return nullptr; }
 };
 
 std::unique_ptr<GlyphCache> open_font(benchmark::State& state) {

@@ -8,8 +8,7 @@
 
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
-      frames_{FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE),
-              FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE)} {}
+      frames_{FrameRecord(WINDOW_SIZE, WINDOW_SIZE), FrameRecord(WINDOW_SIZE, WINDOW_SIZE)} {}
 
 App::~App() = default;
 
@@ -58,7 +57,7 @@ void App::stop() {
   if (sound_system_running()) stop_sound_system();
 }
 
-Canvas& App::canvas() { return *canvas_; }
+ResourceFactory& App::resources() { return *canvas_; }
 
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 

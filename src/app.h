@@ -47,7 +47,7 @@ class App {
   void run(Window& window, RunObserver* observer = nullptr);
 
   // run() in its three steps, for tests that drive the game between them
-  // through game(), keys() and canvas() the way the event loop would.
+  // through game(), keys() and resources() the way the event loop would.
   void start();               // sound system, font, sounds, the first phase entered
   void loop(Window& window, RunObserver* observer = nullptr);  // until the window asks to close
   void stop();                // stops the sound system if it runs
@@ -55,7 +55,7 @@ class App {
   const Game& game() const { return game_; }
   Game& game() { return game_; }
   KeyMap& keys() { return keys_; }
-  Canvas& canvas();
+  ResourceFactory& resources();
   const GlyphCache* glyphs() const { return glyphs_.get(); }
 
  private:

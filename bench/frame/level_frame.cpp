@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     const double start = process_seconds();
     phase.player.position = {PLAYER_START.r,
                              PLAYER_START.p + TURN_PER_FRAME * static_cast<float>(frame)};
+    if (game) phase.prepare(canvas);  // as the game does after every update
     canvas.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
     canvas.clear(CLEAR_COLOUR);
     if (game) phase.render(canvas, nullptr);

@@ -50,15 +50,22 @@ struct LayerSector {
   friend bool operator==(const LayerSector&, const LayerSector&) = default;
 };
 
+// Where each part of a mesh lies in its list: part i runs from ends[i - 1] (0
+// for the first) up to ends[i]. The unit is the list's own: sectors in
+// LayerMeshData, vertices in an OpenGL canvas's buffer.
+struct MeshParts {
+  std::vector<std::size_t> ends;
+  std::size_t count() const { return ends.size(); }
+  std::size_t first(std::size_t part) const { return part == 0 ? 0 : ends[part - 1]; }
+  std::size_t size(std::size_t part) const { return ends[part] - first(part); }
+  friend bool operator==(const MeshParts&, const MeshParts&) = default;
+};
+
 // A layer mesh's sectors, in parts that are drawn one at a time (the levels
-// draw one part per tile type). Part i holds the sectors from
-// part_ends[i - 1] (0 for the first) up to part_ends[i].
+// draw one part per tile type).
 struct LayerMeshData {
   std::vector<LayerSector> sectors;
-  std::vector<std::size_t> part_ends;
-  std::size_t part_count() const { return part_ends.size(); }
-  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends[part - 1]; }
-  std::size_t part_size(std::size_t part) const { return part_ends[part] - part_first(part); }
+  MeshParts parts;  // in sectors
 };
 
 // Where a layer mesh lies when drawn: ring coordinate r at radius
@@ -72,22 +79,22 @@ struct LayerPlacement {
 };
 
 // Made by a canvas from LayerMeshData; only that canvas (or a frame record
-// replayed onto it) draws it. Never changes once made.
+// replayed onto it) draws it. Never changes once made. Its parts are counted
+// in whatever its maker keeps (sectors, vertices): their number and which are
+// empty are the same in every unit.
 class LayerMesh {
  public:
-  explicit LayerMesh(const LayerMeshData& data);
+  explicit LayerMesh(MeshParts parts);
   LayerMesh(const LayerMesh&) = delete;
   LayerMesh& operator=(const LayerMesh&) = delete;
   virtual ~LayerMesh() = default;
   // Process-wide, never reused: two meshes with one serial are one mesh.
   std::uint64_t serial() const { return serial_; }
-  std::size_t part_count() const { return part_ends_.size(); }
-  std::size_t part_first(std::size_t part) const { return part == 0 ? 0 : part_ends_[part - 1]; }
-  std::size_t part_size(std::size_t part) const { return part_ends_[part] - part_first(part); }
+  const MeshParts& parts() const { return parts_; }
 
  private:
   std::uint64_t serial_;
-  std::vector<std::size_t> part_ends_;
+  MeshParts parts_;
 };
 
 class Canvas {
@@ -118,10 +125,6 @@ class Canvas {
   virtual void triangle_list(const Transform& t, Colour colour,
                              const std::function<void(const TriangleSink&)>& fill) = 0;
 
-  // Makes a layer mesh from `data` (on the GPU for OpenGL). Not for every
-  // frame: a level makes one when a layer's cells change.
-  virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
-
   // One part of a layer mesh in one colour, placed by `placement` and mapped by `t`.
   virtual void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                           const LayerPlacement& placement, Colour colour) = 0;
@@ -132,7 +135,21 @@ class Canvas {
   // One glyph: the atlas rectangle (in atlas pixels) drawn at (x, y) with size (w, h), tinted.
   virtual void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
                      int h, double x, double y, Colour colour) = 0;
+};
+
+// Makes what a canvas draws: textures and layer meshes (on the GPU for
+// OpenGL). Kept apart from the drawing calls, so that drawing a frame
+// allocates nothing: phases make theirs when they enter, or in a step of
+// their own before they draw. What one makes, only the canvas of the same
+// implementation draws.
+class ResourceFactory {
+ public:
+  virtual ~ResourceFactory() = default;
 
   // Makes a texture from 8-bit RGBA pixels.
   virtual std::unique_ptr<Texture> make_texture(const Image& image) = 0;
+
+  // Makes a layer mesh from `data`. Not for every frame: a level makes one
+  // when a level is loaded into a layer.
+  virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
 };

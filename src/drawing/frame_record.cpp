@@ -2,8 +2,8 @@
 
 #include <span>
 
-FrameRecord::FrameRecord(Canvas& texture_maker, double view_width, double view_height)
-    : texture_maker_(texture_maker), view_width_(view_width), view_height_(view_height) {}
+FrameRecord::FrameRecord(double view_width, double view_height)
+    : view_width_(view_width), view_height_(view_height) {}
 
 void FrameRecord::start_frame(double view_width, double view_height, double pixel_scale) {
   view_width_ = view_width;
@@ -64,10 +64,6 @@ void FrameRecord::triangle_list(const Transform& t, Colour colour,
   calls_.push_back(call);
 }
 
-std::unique_ptr<LayerMesh> FrameRecord::make_layer_mesh(const LayerMeshData& data) {
-  return texture_maker_.make_layer_mesh(data);
-}
-
 void FrameRecord::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                              const LayerPlacement& placement, Colour colour) {
   Call call;
@@ -106,10 +102,6 @@ void FrameRecord::glyph(const Transform& t, const GlyphAtlasPage& page, int src_
   call.x = x;
   call.y = y;
   calls_.push_back(call);
-}
-
-std::unique_ptr<Texture> FrameRecord::make_texture(const Image& image) {
-  return texture_maker_.make_texture(image);
 }
 
 void FrameRecord::replay(Canvas& target) const {

@@ -18,10 +18,7 @@
 
 class FrameRecord : public Canvas {
  public:
-  // `texture_maker` makes the textures and layer meshes asked for while
-  // drawing (textures are normally made in a phase's enter; layer meshes when
-  // a level's layers change).
-  FrameRecord(Canvas& texture_maker, double view_width, double view_height);
+  FrameRecord(double view_width, double view_height);
 
   // Forgets the calls: a new frame of the given view size, shown at
   // `pixel_scale` screen pixels a window pixel, starts empty.
@@ -39,13 +36,11 @@ class FrameRecord : public Canvas {
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
                      const std::function<void(const TriangleSink&)>& fill) override;
-  std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) override;
   void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                   const LayerPlacement& placement, Colour colour) override;
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const Image& image) override;
 
  private:
   enum class Kind : std::uint8_t { Clear, Screen, Rect, Triangles, Layer, Image, Glyph };
@@ -76,7 +71,6 @@ class FrameRecord : public Canvas {
     }
   };
 
-  Canvas& texture_maker_;
   double view_width_;
   double view_height_;
   double pixel_scale_ = 1.0;

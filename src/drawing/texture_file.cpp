@@ -3,8 +3,8 @@
 #include "core/assets_dir.h"
 #include "drawing/image.h"
 
-std::unique_ptr<Texture> load_texture(Canvas& canvas, const char* file) {
-  return canvas.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
+std::unique_ptr<Texture> load_texture(ResourceFactory& resources, const char* file) {
+  return resources.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
 }
 
 double image_width(const Texture& texture) { return texture.width() / TEXTURE_DENSITY; }

@@ -1,5 +1,5 @@
 // Textures from the game's image files: assets/textures/<file>, found the way
-// every asset is (assets_dir.h), decoded (image.h) and handed to the canvas.
+// every asset is (assets_dir.h), decoded (image.h) and handed to the resource factory (canvas.h).
 // The title and end phases load theirs with it when they enter.
 #pragma once
 
@@ -13,7 +13,7 @@
 inline constexpr double TEXTURE_DENSITY = 2.7;
 
 // Fatal, naming the file, if it cannot be read or decoded.
-std::unique_ptr<Texture> load_texture(Canvas& canvas, const char* file);
+std::unique_ptr<Texture> load_texture(ResourceFactory& resources, const char* file);
 
 // An image's size in window pixels.
 double image_width(const Texture& texture);

@@ -5,9 +5,9 @@
 #include "drawing/window_units.h"
 #include "game/phase.h"
 
-void EndPhase::enter(KeyMap&, ScreenFade&, Canvas& canvas) {
+void EndPhase::enter(KeyMap&, ScreenFade&, ResourceFactory& resources) {
   heart_image.reset();
-  heart_image = load_texture(canvas, "heart.png");
+  heart_image = load_texture(resources, "heart.png");
 }
 
 PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {

@@ -66,7 +66,7 @@ struct EndPhase {
   Vec2 marker_velocity{0.0f, 3.0f};   // change per second
   std::unique_ptr<Texture> heart_image;
 
-  void enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+  void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 };

@@ -2,17 +2,21 @@
 
 Game::Game() : phase(std::make_unique<Phase>(Phase{TitlePhase{}})) {}
 
-void Game::enter(KeyMap& keys, Canvas& canvas) { enter_phase(*phase, keys, fade, canvas); }
+void Game::enter(KeyMap& keys, ResourceFactory& resources) {
+  enter_phase(*phase, keys, fade, resources);
+  prepare_phase(*phase, resources);
+}
 
-void Game::update(float dt, KeyMap& keys, Canvas& canvas) {
+void Game::update(float dt, KeyMap& keys, ResourceFactory& resources) {
   PhaseSwitch next = update_phase(*phase, dt, keys, fade);
   if (next) {
     // The old phase releases its textures before the new one loads its own.
     phase.reset();
     phase = std::move(next);
     ++switches;
-    enter_phase(*phase, keys, fade, canvas);
+    enter_phase(*phase, keys, fade, resources);
   }
+  prepare_phase(*phase, resources);
   advance_fade(fade, dt);
 }
 

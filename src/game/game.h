@@ -27,12 +27,13 @@ struct Game {
   // Starts with a new title phase, not yet entered.
   Game();
 
-  // Runs `enter` of the current phase: at start-up, for the first phase.
-  void enter(KeyMap& keys, Canvas& canvas);
+  // Runs `enter` of the current phase, then its `prepare`: at start-up, for the first phase.
+  void enter(KeyMap& keys, ResourceFactory& resources);
   // One fixed step: the phase's update, a switch if it asked for one (the old
-  // phase is destroyed before the new one enters, loading through `canvas`),
-  // then one step of the fade, switch or not.
-  void update(float dt, KeyMap& keys, Canvas& canvas);
+  // phase is destroyed before the new one enters, making its textures through
+  // `resources`), the current phase's `prepare`, then one step of the fade,
+  // switch or not. What render draws is then made.
+  void update(float dt, KeyMap& keys, ResourceFactory& resources);
   // Clears to CLEAR_COLOUR, draws the phase, then the fade over the whole view.
   void render(Canvas& canvas, GlyphCache* glyphs) const;
   // What a controller's south button and Start stand for in the current phase:

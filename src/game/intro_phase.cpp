@@ -4,7 +4,7 @@
 #include "drawing/window_units.h"
 #include "game/phase.h"
 
-void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
+void IntroPhase::enter(KeyMap& keys, ScreenFade& fade, ResourceFactory&) {
   register_key(keys, skip_key, KeyState::Up);
   reset_fade(fade);
 }

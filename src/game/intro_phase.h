@@ -48,7 +48,7 @@ struct IntroPhase {
   Vec2 marker_position{0.0f, -0.55f};  // window units from the centre, y down
   Vec2 marker_velocity{0.0f, 0.3f};    // window units per second
 
-  void enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+  void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 };

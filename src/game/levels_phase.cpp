@@ -22,7 +22,7 @@ LevelsPhase::LevelsPhase()
       collection(CollectionConfig{level_files, LEVEL_DEPTH_RADII}),
       player(START_POSITION, PlayerSettings{}) {}
 
-void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, Canvas&) {
+void LevelsPhase::enter(KeyMap& keys, ScreenFade& fade, ResourceFactory&) {
   reset_fade(fade);
   caption = captions[level];
   tutorial = tutorials[level];
@@ -74,6 +74,8 @@ PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) 
   return nullptr;
 }
 
+void LevelsPhase::prepare(ResourceFactory& resources) { layer_meshes.prepare(resources, collection); }
+
 void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, checkpoint)); }
 
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
@@ -86,12 +88,11 @@ Transform LevelsPhase::level_transform(const Canvas& canvas) const {
 // meshes made when the layers last changed: the camera and the radii are the
 // draw's arguments, so a turning or zooming frame remakes nothing.
 void LevelsPhase::draw_tiles(Canvas& canvas, const Transform& camera) const {
-  layer_meshes.prepare(canvas, collection);
   for (const TilePass& pass : TILE_PASSES) {
     const auto part = static_cast<std::size_t>(pass.type);
     for (std::size_t depth = 0; depth < DEPTH_COUNT; ++depth) {
       const LayerMesh* mesh = layer_meshes.at(collection, depth);
-      if (!mesh || mesh->part_size(part) == 0) continue;
+      if (!mesh || mesh->parts().size(part) == 0) continue;
       if (beyond_view(collection, depth, canvas.view_width(), canvas.view_height())) continue;
       const TileSet& layer = collection.slot_at(depth);
       const LayerPlacement placement{layer.radii.inner, layer.radii.outer,

@@ -106,20 +106,23 @@ struct LevelsPhase {
   std::string caption;
   std::string tutorial;
   bool finished = false;  // the tenth level is done and the fade to the end is running
-  // The layers' meshes, made by the canvas the phase renders on; only render touches it.
-  mutable LayerMeshCache layer_meshes;
+  // The layers' meshes, made by the factory of the canvas the phase renders on.
+  LayerMeshCache layer_meshes;
 
   // Reads the first four level images.
   LevelsPhase();
 
-  void enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+  void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
+  // Makes the meshes of the layers loaded since the last call (after enter and after each update).
+  void prepare(ResourceFactory& resources);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 
   // Camera: the player's angle straight above the window centre, 1.0 world unit = view width.
   Transform level_transform(const Canvas& canvas) const;
   // The four tile passes, each over depths 0 to 4: one layer mesh draw per
   // layer that has cells of the pass's type, unless it lies beyond the window.
+  // Draws the meshes as of the last prepare.
   void draw_tiles(Canvas& canvas, const Transform& camera) const;
 
  private:

@@ -1,7 +1,15 @@
 #include "game/phase.h"
 
-void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, Canvas& canvas) {
-  std::visit([&](auto& p) { p.enter(keys, fade, canvas); }, phase.value);
+void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, ResourceFactory& resources) {
+  std::visit([&](auto& p) { p.enter(keys, fade, resources); }, phase.value);
+}
+
+void prepare_phase(Phase& phase, ResourceFactory& resources) {
+  std::visit(
+      [&](auto& p) {
+        if constexpr (requires { p.prepare(resources); }) p.prepare(resources);
+      },
+      phase.value);
 }
 
 PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade& fade) {

@@ -1,8 +1,10 @@
-// The phase protocol. Each phase is a plain object with four operations:
+// The phase protocol. Each phase is a plain object with these operations:
 //   construction (`new`)                 builds it; only the levels phase loads anything here
-//   enter(keys, fade, canvas)            loads its textures through `canvas`, registers keys
+//   enter(keys, fade, resources)         makes its textures through `resources`, registers keys
 //   update(dt, keys, fade) -> switch     nullptr to stay, or the next phase
-//   render(canvas, glyphs)               draws; glyphs is null when there is no font
+//   prepare(resources)                   optional: makes what the next render needs
+//                                        (the levels phase: the meshes of layers just loaded)
+//   render(canvas, glyphs)               draws, and makes nothing; glyphs is null when there is no font
 // and says in PAD_MODE what a controller's south button and Start stand for
 // while it is current (core/gamepad_keys.h).
 // The phase that leaves builds its successor and hands it back from update:
@@ -29,7 +31,8 @@ struct Phase {
   std::variant<TitlePhase, IntroPhase, LevelsPhase, EndPhase> value;
 };
 
-void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
+void prepare_phase(Phase& phase, ResourceFactory& resources);
 PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade& fade);
 void render_phase(const Phase& phase, Canvas& canvas, GlyphCache* glyphs);
 PadMode phase_pad_mode(const Phase& phase);

@@ -12,13 +12,13 @@ constexpr double PRESS_ENTER_Y = 475.0;
 
 }  // namespace
 
-void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas) {
+void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources) {
   register_key(keys, start_key, KeyState::Up);
   reset_fade(fade);
   title_image.reset();
-  title_image = load_texture(canvas, "title.png");
+  title_image = load_texture(resources, "title.png");
   press_enter_image.reset();
-  press_enter_image = load_texture(canvas, "press_enter.png");
+  press_enter_image = load_texture(resources, "press_enter.png");
   blink_timer = BLINK_PERIOD;
   press_enter_visible = true;
 }

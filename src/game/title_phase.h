@@ -22,7 +22,7 @@ struct TitlePhase {
   bool started = false;  // Enter accepted; never cleared
   KeyCode start_key = KEY_RETURN;
 
-  void enter(KeyMap& keys, ScreenFade& fade, Canvas& canvas);
+  void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 };

@@ -375,7 +375,7 @@ std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) 
 void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                           const LayerPlacement& placement, Colour colour) {
   if (!sectors_.made(mesh)) fatal("A layer mesh was drawn that this OpenGL canvas did not make");
-  if (part >= mesh.part_count()) fatal("A layer mesh was drawn with a part it does not have");
+  if (part >= mesh.parts().count()) fatal("A layer mesh was drawn with a part it does not have");
   if ((shortcuts_ && colour.a == 0.0f) || !sectors_.shows(t, mesh, part)) return;  // nothing shows
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;

@@ -60,7 +60,7 @@ enum class FramebufferEncoding {
   Linear,  // the target stores values as written
 };
 
-class GlCanvas : public Canvas {
+class GlCanvas : public Canvas, public ResourceFactory {
  public:
   // Vertices buffered before a draw call is forced; a multiple of 3 and of 6,
   // so triangles and quads never straddle a flush. 32 bytes each: 384 KiB.

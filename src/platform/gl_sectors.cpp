@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/fatal.h"
@@ -106,19 +107,31 @@ void cover_sector(const LayerSector& sector, std::vector<CoverVertex>& out) {
   }
 }
 
+// The quads of every sector of `data`, part by part.
+struct CoverMesh {
+  std::vector<CoverVertex> vertices;
+  MeshParts parts;  // in vertices
+};
+
+CoverMesh cover_layer(const LayerMeshData& data) {
+  CoverMesh cover;
+  for (std::size_t part = 0; part < data.parts.count(); ++part) {
+    const std::size_t first = data.parts.first(part);
+    for (std::size_t i = first; i < first + data.parts.size(part); ++i) {
+      cover_sector(data.sectors[i], cover.vertices);
+    }
+    cover.parts.ends.push_back(cover.vertices.size());
+  }
+  return cover;
+}
+
 // A layer mesh in a GL buffer of its own, with the vertex array that reads it.
+// Its parts count vertices.
 class GlLayerMesh : public LayerMesh {
  public:
-  GlLayerMesh(const GlSectorRenderer& owner, const LayerMeshData& data)
-      : LayerMesh(data), owner_(owner) {
-    std::vector<CoverVertex> vertices;
-    for (std::size_t part = 0; part < data.part_count(); ++part) {
-      const std::size_t first = data.part_first(part);
-      for (std::size_t i = first; i < first + data.part_size(part); ++i) {
-        cover_sector(data.sectors[i], vertices);
-      }
-      part_ends_.push_back(vertices.size());
-    }
+  GlLayerMesh(const GlSectorRenderer& owner, CoverMesh cover)
+      : LayerMesh(std::move(cover.parts)), owner_(owner) {
+    const std::vector<CoverVertex>& vertices = cover.vertices;
     glGenVertexArrays(1, &vertex_array_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vertex_array_);
@@ -142,17 +155,9 @@ class GlLayerMesh : public LayerMesh {
   }
   const GlSectorRenderer& owner() const { return owner_; }
   GLuint vertex_array() const { return vertex_array_; }
-  // The vertices of part `part`'s quads.
-  GLint first_vertex(std::size_t part) const {
-    return static_cast<GLint>(part == 0 ? 0 : part_ends_[part - 1]);
-  }
-  GLsizei vertex_count(std::size_t part) const {
-    return static_cast<GLsizei>(part_ends_[part] - static_cast<std::size_t>(first_vertex(part)));
-  }
 
  private:
   const GlSectorRenderer& owner_;
-  std::vector<std::size_t> part_ends_;  // in vertices
   GLuint vertex_array_ = 0;
   GLuint buffer_ = 0;
 };
@@ -175,7 +180,7 @@ GlSectorRenderer::GlSectorRenderer()
 GlSectorRenderer::~GlSectorRenderer() { glDeleteProgram(program_); }
 
 std::unique_ptr<LayerMesh> GlSectorRenderer::make_mesh(const LayerMeshData& data) {
-  return std::make_unique<GlLayerMesh>(*this, data);
+  return std::make_unique<GlLayerMesh>(*this, cover_layer(data));
 }
 
 bool GlSectorRenderer::made(const LayerMesh& mesh) const {
@@ -197,14 +202,14 @@ GlSectorRenderer::Stretch GlSectorRenderer::stretch(const Transform& t) const {
 }
 
 bool GlSectorRenderer::shows(const Transform& t, const LayerMesh& mesh, std::size_t part) const {
-  return static_cast<const GlLayerMesh&>(mesh).vertex_count(part) > 0 && stretch(t).least > 0.0;
+  return mesh.parts().size(part) > 0 && stretch(t).least > 0.0;
 }
 
 long GlSectorRenderer::draw(const Transform& t, const LayerMesh& mesh, std::size_t part,
                             const LayerPlacement& placement, const Colour& encoded) {
   if (!shows(t, mesh, part)) return 0;
   const auto& gl_mesh = static_cast<const GlLayerMesh&>(mesh);
-  const GLsizei count = gl_mesh.vertex_count(part);
+  const auto count = static_cast<GLsizei>(mesh.parts().size(part));
   const Stretch pixels = stretch(t);
   glUseProgram(program_);
   glUniform3f(uniforms_.row0, static_cast<float>(t.m00), static_cast<float>(t.m01),
@@ -216,6 +221,6 @@ long GlSectorRenderer::draw(const Transform& t, const LayerMesh& mesh, std::size
               static_cast<float>(EDGE_TOLERANCE / pixels.most));
   glUniform4f(uniforms_.colour, encoded.r, encoded.g, encoded.b, encoded.a);
   glBindVertexArray(gl_mesh.vertex_array());
-  glDrawArrays(GL_TRIANGLES, gl_mesh.first_vertex(part), count);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(mesh.parts().first(part)), count);
   return count / 3;
 }

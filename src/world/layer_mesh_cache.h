@@ -1,15 +1,15 @@
 // The five layers' meshes for the levels phase, kept one per slot of the tile
-// set collection and remade only when a slot's cells change: a level is
-// loaded into it. Turning, zooming and moving a layer to another depth remake
+// set collection and remade only when a level is loaded into a slot (the
+// collection counts the loads). Turning, zooming and moving a layer to another depth remake
 // nothing: the camera and the radii are the draw's arguments. A frame finds
-// every mesh up to date, so it only compares and draws; nothing is meshed,
-// copied or allocated. LevelsPhase::render owns one.
+// every mesh up to date, so it only compares five counts and draws; nothing is meshed,
+// copied or allocated. LevelsPhase owns one and prepares it before it renders.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "drawing/canvas.h"
 #include "world/tile_set_collection.h"
@@ -23,8 +23,8 @@ bool beyond_view(const TileSetCollection& collection, std::size_t depth, double 
 
 class LayerMeshCache {
  public:
-  // Remakes, through `canvas`, the mesh of every slot whose cells changed since the last call.
-  void prepare(Canvas& canvas, const TileSetCollection& collection);
+  // Remakes, through `resources`, the mesh of every slot loaded since the last call.
+  void prepare(ResourceFactory& resources, const TileSetCollection& collection);
   // The mesh of the layer at `depth` as of the last prepare; null for a layer with no cells.
   const LayerMesh* at(const TileSetCollection& collection, std::size_t depth) const;
   // Meshes made since construction.
@@ -32,11 +32,9 @@ class LayerMeshCache {
 
  private:
   struct Slot {
-    TileSetSettings settings;
-    std::vector<TileType> cells;  // as meshed
+    std::uint64_t loads = 0;  // the collection's count of loads into the slot, as meshed
     std::unique_ptr<LayerMesh> mesh;
   };
-  static std::size_t slot_index(const TileSetCollection& collection, std::size_t depth);
 
   std::array<Slot, DEPTH_COUNT> slots_;
   long meshes_made_ = 0;

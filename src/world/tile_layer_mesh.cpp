@@ -36,7 +36,7 @@ LayerMeshData mesh_tile_layer(const TileSet& layer) {
   LayerMeshData data;
   for (const std::vector<LayerSector>& part : parts) {
     data.sectors.insert(data.sectors.end(), part.begin(), part.end());
-    data.part_ends.push_back(data.sectors.size());
+    data.parts.ends.push_back(data.sectors.size());
   }
   return data;
 }

@@ -3,6 +3,8 @@
 // steps one depth outward without being copied.
 #include "world/tile_set_collection.h"
 
+#include <utility>
+
 #include "core/fatal.h"
 
 namespace {
@@ -18,9 +20,16 @@ TileSetCollection::TileSetCollection(const CollectionConfig& config)
     fatal("The tile set collection needs at least " + std::to_string(LOADED_AHEAD) +
           " level files, but was given " + std::to_string(level_files.size()) + ".");
   }
-  tile_sets[0] = TileSet::empty();
-  for (std::size_t k = 1; k < DEPTH_COUNT; ++k) tile_sets[k] = TileSet::load(level_files[k - 1]);
-  for (std::size_t k = 0; k < DEPTH_COUNT; ++k) tile_sets[k].radii = depth_radii[k];
+  for (std::size_t k = 0; k < DEPTH_COUNT; ++k) {
+    TileSet layer = k == 0 ? TileSet::empty() : TileSet::load(level_files[k - 1]);
+    layer.radii = depth_radii[k];
+    load_into(k, std::move(layer));
+  }
+}
+
+void TileSetCollection::load_into(std::size_t depth, TileSet layer) {
+  slot_at(depth) = std::move(layer);
+  ++slot_loads[slot_index(depth)];
 }
 
 void TileSetCollection::start_zoom() {
@@ -63,20 +72,24 @@ void TileSetCollection::update(float dt) {
 
   // The zoom has just ended: the layer left last goes, the next level not yet loaded comes in.
   head = (head + 1) % DEPTH_COUNT;
-  TileSet& freed = slot_at(DEPTH_COUNT - 1);
   const std::size_t next_level = advanced + LOADED_AHEAD;
   if (next_level < level_files.size()) {
-    freed = TileSet::load(level_files[next_level]);
-    freed.radii = depth_radii[DEPTH_COUNT - 1];
+    TileSet next = TileSet::load(level_files[next_level]);
+    next.radii = depth_radii[DEPTH_COUNT - 1];
+    load_into(DEPTH_COUNT - 1, std::move(next));
   } else {
-    freed = TileSet::empty();
+    load_into(DEPTH_COUNT - 1, TileSet::empty());
   }
   ++advanced;
 }
 
-const TileSet& TileSetCollection::slot_at(std::size_t depth) const {
+std::size_t TileSetCollection::slot_index(std::size_t depth) const {
   if (depth >= DEPTH_COUNT) fatal("Trying to get a tile set deeper than the deepest layer.");
-  return tile_sets[(head + depth) % DEPTH_COUNT];
+  return (head + depth) % DEPTH_COUNT;
+}
+
+const TileSet& TileSetCollection::slot_at(std::size_t depth) const {
+  return tile_sets[slot_index(depth)];
 }
 
 TileSet& TileSetCollection::slot_at(std::size_t depth) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,21 @@ struct TileSetCollection {
   bool zooming = false;
   std::vector<std::string> level_files;
   std::array<RingRadii, DEPTH_COUNT> depth_radii{};
+  // Per slot (index into tile_sets), the levels loaded into it so far: a slot
+  // whose count has not moved holds the same cells. Changing cells in place
+  // is for tests of play, not of drawing.
+  std::array<std::uint64_t, DEPTH_COUNT> slot_loads{};
 
   // Loads level files 0 to 3; fewer than four names is fatal.
   explicit TileSetCollection(const CollectionConfig& config);
 
   void update(float dt);
   void start_zoom();
+  // Puts `layer` into the slot at `depth` as it is, radii included, and counts the load.
+  void load_into(std::size_t depth, TileSet layer);
   const TileSet& slot_at(std::size_t depth) const;
   TileSet& slot_at(std::size_t depth);
+  // The index into tile_sets of the slot at `depth`.
+  std::size_t slot_index(std::size_t depth) const;
   const TileSet& current() const { return slot_at(1); }
 };

@@ -193,7 +193,7 @@ int play_until_failure() {
       ~StopOnExit() { app.stop(); }
     } stop_on_exit{app};
     app.start();
-    CycleDriver driver(app.game(), app.keys(), app.canvas());
+    CycleDriver driver(app.game(), app.keys(), app.resources());
     try {
       while (driver.updates() < UPDATE_LIMIT) driver.step();
     } catch (const FatalError&) {
@@ -234,7 +234,7 @@ int play_without_font() {
     } stop_on_exit{app};
     app.start();
     std::ofstream(MOMENT_FILE) << (app.glyphs() ? "with a glyph cache" : "without a glyph cache");
-    CycleDriver driver(app.game(), app.keys(), app.canvas());
+    CycleDriver driver(app.game(), app.keys(), app.resources());
     const auto line_shown = [&] {
       const auto* intro = std::get_if<IntroPhase>(&app.game().phase->value);
       return intro && intro->line_visible;

@@ -165,7 +165,7 @@ TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
 
 // A quarter ring, rings 0 to 2 in two parts (ring 0 to 1, ring 1 to 2).
 LayerMeshData quarter_ring() {
-  return {{{0.0f, 1.0f, 0.0f, QUARTER_TURN}, {1.0f, 2.0f, 0.0f, QUARTER_TURN}}, {1, 2}};
+  return {{{0.0f, 1.0f, 0.0f, QUARTER_TURN}, {1.0f, 2.0f, 0.0f, QUARTER_TURN}}, {{1, 2}}};
 }
 
 // The world's y up, one world unit 800 pixels, the centre in the middle.
@@ -174,7 +174,7 @@ const Transform WORLD_TO_WINDOW =
 
 TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
-  ASSERT_EQ(mesh->part_count(), 2u);
+  ASSERT_EQ(mesh->parts().count(), 2u);
   begin();
   canvas->clear(CLEAR_GREY);
   // Ring 0 to 2 from radius 0.1 to 0.4: part 0 covers 80 to 200 pixels from the centre.
@@ -215,7 +215,7 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
     GlCanvas target(FramebufferEncoding::Probe, shortcuts);
     const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(
         {{{0.0f, 1.0f, static_cast<float>(from), static_cast<float>(to)},
-          {1.0f, 3.0f, 0.0f, FULL_TURN}}, {1, 2}});
+          {1.0f, 3.0f, 0.0f, FULL_TURN}}, {{1, 2}}});
     target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     target.clear(CLEAR_GREY);
     // Ring 0 to 1 is 80 to 200 pixels from the centre, 1 to 3 is 200 to 440 (a whole ring).
@@ -261,7 +261,7 @@ TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
   for (float turn : {0.0f, QUARTER_TURN, 2.0f * QUARTER_TURN, 3.0f * QUARTER_TURN}) {
     const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(
         {{{0.0f, 1.0f, turn, turn + EIGHTH}, {0.0f, 2.0f, turn + EIGHTH, turn + 2.0f * EIGHTH}},
-         {1, 2}});
+         {{1, 2}}});
     begin();
     canvas->clear(CLEAR_GREY);
     canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 0, {0.05f, 0.45f, 2.0f}, MARKER_BLUE);

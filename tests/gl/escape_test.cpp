@@ -89,7 +89,7 @@ int escape_in(const EscapeCase& c) {
         if (!title(app.game()) || app.game().switches != 0) return failed("the title was left");
       } else {
         app.start();
-        CycleDriver driver(app.game(), app.keys(), app.canvas());
+        CycleDriver driver(app.game(), app.keys(), app.resources());
         while (!c.reached(app.game()) && driver.updates() < UPDATE_LIMIT) driver.step();
         if (!c.reached(app.game())) return failed("the moment was never reached");
         push_request(c.request);

@@ -143,7 +143,7 @@ Played play(bool toggling) {
   Played run;
   App app;
   app.start();
-  CycleDriver driver(app.game(), app.keys(), app.canvas());
+  CycleDriver driver(app.game(), app.keys(), app.resources());
   while (!driver.in_levels() && driver.updates() < 120 * 60) driver.step();
   EXPECT_TRUE(driver.in_levels());
   Script script(window, replay, toggling);

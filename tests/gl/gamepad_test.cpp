@@ -171,7 +171,7 @@ std::vector<Snapshot> play(Start start, const std::vector<Action>& actions, long
     App app;
     app.start();
     if (start == Start::Level1) {
-      CycleDriver driver(app.game(), app.keys(), app.canvas());
+      CycleDriver driver(app.game(), app.keys(), app.resources());
       while (!driver.in_levels() && driver.updates() < 120 * 60) driver.step();
       EXPECT_TRUE(driver.in_levels());
     }

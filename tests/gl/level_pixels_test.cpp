@@ -123,6 +123,7 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
   }
 
   std::vector<std::uint32_t> draw_as_the_game() {
+    phase.prepare(game);
     begin_frame(game);
     game.clear(CLEAR_COLOUR);
     phase.render(game, nullptr);

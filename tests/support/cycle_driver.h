@@ -17,8 +17,8 @@
 
 class CycleDriver {
  public:
-  CycleDriver(Game& game, KeyMap& keys, Canvas& canvas)
-      : game_(game), keys_(keys), canvas_(canvas) {
+  CycleDriver(Game& game, KeyMap& keys, ResourceFactory& resources)
+      : game_(game), keys_(keys), resources_(resources) {
     for (std::size_t i = 0; i < replays_.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "/tests/replays/level_%02zu.txt", i + 1);
@@ -29,7 +29,7 @@ class CycleDriver {
   // One application update with the input a player would give before it.
   void step() {
     give_input();
-    game_.update(TEST_STEP, keys_, canvas_);
+    game_.update(TEST_STEP, keys_, resources_);
     age_keys(keys_);
     ++updates_;
   }
@@ -87,7 +87,7 @@ class CycleDriver {
 
   Game& game_;
   KeyMap& keys_;
-  Canvas& canvas_;
+  ResourceFactory& resources_;
   std::array<std::vector<ReplayEvent>, 10> replays_;
   std::size_t replay_level_ = NO_LEVEL;
   ReplayCursor cursor_;

@@ -48,11 +48,11 @@ void RecordingCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std:
   if (!recorded) fatal("A layer mesh was drawn that this recording canvas did not make");
   LayerMeshCall call{colour, &mesh, part, placement, t, {}};
   const LayerMeshData& data = recorded->data();
-  const std::size_t first = data.part_first(part);
+  const std::size_t first = data.parts.first(part);
   const auto radius = [&](float ring) {
     return placement.inner + ring * (placement.outer - placement.inner) / placement.rings;
   };
-  for (std::size_t i = first; i < first + data.part_size(part); ++i) {
+  for (std::size_t i = first; i < first + data.parts.size(part); ++i) {
     const LayerSector& s = data.sectors[i];
     call.sectors.push_back({radius(s.ring_from), radius(s.ring_to), s.angle_from, s.angle_to});
   }

@@ -89,14 +89,14 @@ using CanvasCall =
 // A fake layer mesh: keeps its sectors, so that drawing it can record where they lie.
 class RecordedLayerMesh : public LayerMesh {
  public:
-  explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data), data_(data) {}
+  explicit RecordedLayerMesh(const LayerMeshData& data) : LayerMesh(data.parts), data_(data) {}
   const LayerMeshData& data() const { return data_; }
 
  private:
   LayerMeshData data_;
 };
 
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public Canvas, public ResourceFactory {
  public:
   static constexpr double DEFAULT_VIEW_SIZE = 800.0;  // window pixels per side
 

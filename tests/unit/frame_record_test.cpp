@@ -30,7 +30,7 @@ struct Fixture {
   std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
   GlyphAtlasPage page;
-  LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {3, 4}};
+  LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {{3, 4}}};
   std::unique_ptr<LayerMesh> mesh_a = target.make_layer_mesh(mesh_data);
   std::unique_ptr<LayerMesh> mesh_b = target.make_layer_mesh(mesh_data);
 
@@ -54,7 +54,7 @@ TEST(FrameRecord, ReplaysTheCallsAsDrawn) {
   Fixture f;
   RecordingCanvas direct;
   f.draw(direct, {});
-  FrameRecord frame(f.target, 800, 800);
+  FrameRecord frame(800, 800);
   f.draw(frame, {});
   frame.replay(f.target);
   ASSERT_EQ(f.target.calls.size(), direct.calls.size());
@@ -93,11 +93,11 @@ TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameRecord shown(f.target, 800, 800);
+    FrameRecord shown(800, 800);
     f.draw(shown, {});
     FrameParts parts;
     c.change(parts);
-    FrameRecord next(f.target, 800, 800);
+    FrameRecord next(800, 800);
     f.draw(next, parts);
     EXPECT_EQ(next.same_as(shown), c.same);
   }
@@ -105,8 +105,8 @@ TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
 
 TEST(FrameRecord, StartingAFrameForgetsTheLastOne) {
   Fixture f;
-  FrameRecord a(f.target, 800, 800);
-  FrameRecord b(f.target, 800, 800);
+  FrameRecord a(800, 800);
+  FrameRecord b(800, 800);
   f.draw(a, {});
   f.draw(a, {});
   a.start_frame(800, 800);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "drawing/glyph_cache.h"
 #include "phase_driver.h"
@@ -32,12 +33,11 @@ class LevelsPhaseTest : public testing::Test {
   // Replaces the current layer with `rings` x `cells` of Empty cells with a
   // floor under the start point, keeping where the layer sits on screen.
   TileSet& custom_layer(std::size_t rings = 32, std::size_t cells = 40) {
-    TileSet& slot = phase().collection.slot_at(1);
-    const RingRadii radii = slot.radii;
-    slot = TileSet::with_size(rings, cells);
-    slot.radii = radii;
-    for (std::size_t p = 0; p < cells; ++p) slot.set_tile_type(19, p, TileType::Ground);
-    return slot;
+    TileSet layer = TileSet::with_size(rings, cells);
+    layer.radii = phase().collection.slot_at(1).radii;
+    for (std::size_t p = 0; p < cells; ++p) layer.set_tile_type(19, p, TileType::Ground);
+    phase().collection.load_into(1, std::move(layer));
+    return phase().collection.slot_at(1);
   }
   // Puts the player's feet on the cell (r_idx, p_idx) of type `type`.
   void stand_on(std::size_t r_idx, std::size_t p_idx, TileType type) {
@@ -198,17 +198,19 @@ TEST_F(LevelsPhaseTest, TheFrameDrawsFourPassesOverFiveDepthsThenTheMarkerAboveT
   EXPECT_NEAR(tutorial_top, 786.0 - 14.0, 3.0);
 }
 
-TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOrZooming) {
+TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenALevelIsLoadedNotWhileTurningOrZooming) {
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 4);  // levels 1 to 4; depth 0 has no cells
   phase().collection.start_zoom();
   for (int update = 0; update < 60; ++update) {
     phase().collection.update(1.0f / 120.0f);
     phase().player.position.p += 0.1f;
+    levels.prepare();
     phase().render(levels.canvas, nullptr);
   }
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 4);
   phase().collection.update(1.0f / 120.0f);  // the zoom ends: level 5 comes in at depth 4
+  levels.prepare();
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 5);
   // Level 1, now at depth 0 (600 to 800 pixels from the centre), is beyond the
@@ -221,8 +223,11 @@ TEST_F(LevelsPhaseTest, LayersAreMeshedOnlyWhenTheirCellsChangeNotWhileTurningOr
   for (const LayerMeshCall* call : levels.canvas.calls_of<LayerMeshCall>()) drawn.insert(call->mesh);
   EXPECT_EQ(drawn.count(level_one), 0u);
   EXPECT_EQ(drawn.size(), 4u);
-  // A cell changed in place is meshed again.
-  phase().collection.slot_at(1).set_tile_type(0, 0, TileType::Deadly);
+  // A level loaded into a slot is meshed again.
+  TileSet changed = phase().collection.slot_at(1);
+  changed.set_tile_type(0, 0, TileType::Deadly);
+  phase().collection.load_into(1, changed);
+  levels.prepare();
   phase().render(levels.canvas, nullptr);
   EXPECT_EQ(phase().layer_meshes.meshes_made(), 6);
 }

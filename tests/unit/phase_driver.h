@@ -17,12 +17,20 @@ struct PhaseDriver {
   RecordingCanvas canvas;
   int updates = 0;
 
-  explicit PhaseDriver(ScreenFade initial = {}) : fade(initial) { phase.enter(keys, fade, canvas); }
+  explicit PhaseDriver(ScreenFade initial = {}) : fade(initial) {
+    phase.enter(keys, fade, canvas);
+    prepare();
+  }
 
+  // Makes what the phase's next render draws, as Game does after enter and each update.
+  void prepare() {
+    if constexpr (requires { phase.prepare(canvas); }) phase.prepare(canvas);
+  }
   // One update; returns the phase asked for, if any.
   PhaseSwitch step() {
     ++updates;
     PhaseSwitch next = phase.update(TEST_DT, keys, fade);
+    prepare();
     advance_fade(fade, TEST_DT);
     age_keys(keys);
     return next;

@@ -32,7 +32,7 @@ TEST(RecordingCanvas, PlacesALayerMeshsSectorsByItsRadii) {
   RecordingCanvas canvas;
   LayerMeshData data;
   data.sectors = {{0, 1, 0.0f, 0.5f}, {0, 2, 0.5f, 1.0f}, {1, 2, 1.0f, 3.0f}};
-  data.part_ends = {1, 3};
+  data.parts.ends = {1, 3};
   const auto mesh = canvas.make_layer_mesh(data);
   EXPECT_EQ(canvas.layer_meshes_made, 1);
   const Transform camera = Transform{}.translated(400.0, 400.0).scaled(100.0, -100.0);

@@ -29,9 +29,9 @@ TileSet covered_cells(const TileSet& layer, const LayerMeshData& data) {
     }
     return std::nullopt;
   };
-  EXPECT_EQ(data.part_count(), TILE_TYPE_COUNT);
-  for (std::size_t part = 0; part < data.part_count(); ++part) {
-    for (std::size_t i = data.part_first(part); i < data.part_ends[part]; ++i) {
+  EXPECT_EQ(data.parts.count(), TILE_TYPE_COUNT);
+  for (std::size_t part = 0; part < data.parts.count(); ++part) {
+    for (std::size_t i = data.parts.first(part); i < data.parts.ends[part]; ++i) {
       const LayerSector& s = data.sectors[i];
       const std::optional<std::size_t> from = cell_at(s.angle_from), to = cell_at(s.angle_to);
       if (!from || !to || s.ring_from != std::floor(s.ring_from) ||
