@@ -54,6 +54,15 @@ class Level:
     def __init__(self, num_r, num_p):
         self.num_r, self.num_p = num_r, num_p
         self.cells = [['#'] * num_p for _ in range(num_r)]
+        self.alcoves = []  # (cell, first ring, rings): hollows in the roof, cut last
+
+    def cut_alcoves(self):
+        """Hollows each alcove where it stays closed: solid ground in its cells
+        and in the ring above them, once every corridor is dug."""
+        for p, r0, deep in self.alcoves:
+            top = r0 + deep - 1
+            if top + 1 < self.num_r - 1 and all(self.get(r, p) == '#' for r in range(r0, top + 2)):
+                self.carve(r0, top, p, p)
 
     def put(self, r, p, ch):
         # Ring 0 carries the player and the outermost ring is the roof: both stay solid.
@@ -84,8 +93,14 @@ class Walker:
     """Digs a route through a level: it stands at cell p on floor ring `floor`,
     heading `dir` (+1 right, -1 left), in a corridor `height` rings high."""
 
-    def __init__(self, level, p, floor, dir, height=5):
+    def __init__(self, level, p, floor, dir, height=5, roof=None):
         self.L, self.p, self.floor, self.dir, self.height = level, p, floor, dir, height
+        # The roof's alcoves, (every, wide, deep): a hollow `deep` rings high
+        # and `wide` cells wide above the corridor every `every` cells of the
+        # route. Each level has its own, so no stretch of one looks like
+        # another's; they lie above the reach of a jump's rise in corridors
+        # six rings high, and tunnels and red ceilings get none.
+        self.roof, self.walked = roof, 0
 
     def cells(self, n, off=0):
         a, b = self.p + self.dir * off, self.p + self.dir * (off + n - 1)
@@ -107,6 +122,15 @@ class Walker:
         h = height or self.height
         a, b = self.cells(n)
         self.L.carve(self.floor + 1, self.floor + h, a, b)
+        if self.roof and h >= 4 and not ceilings:
+            every, wide, deep = self.roof
+            for i in range(n):
+                if (self.walked + i) % every < wide:
+                    self.L.alcoves.append((self.p + self.dir * i, self.floor + h + 1, deep))
+        self.walked += n
+        spans = sorted((off, off + width) for off, width in pits)
+        for (_, end), (start, _) in zip(spans, spans[1:]):
+            assert self.L.wide_enough(self.floor, start - end), ('floor between pits too narrow', start - end)
         for off, width in pits:
             self.red_floor(off, width)
         for off, width, above in ceilings:
@@ -198,7 +222,7 @@ def level_02():
     # Jumping: down out of a low start, up two steps, over two hills, a
     # drop and a last step. No red; the corridors stay under the caption.
     L = Level(30, 206)
-    w = Walker(L, -3, START_FLOOR, +1, height=3)
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(11, 3, 1))
     w.run(10)
     w.shaft(4)
     w.height = 5
@@ -206,9 +230,9 @@ def level_02():
     w.up(1)
     w.run(6)
     w.up(2)
-    w.run(30, bumps=((8, 2, 1), (18, 3, 2)))
+    w.run(30, bumps=((8, 3, 1), (18, 3, 2)))
     w.shaft(6, width=4)
-    w.run(12, bumps=((5, 2, 2),))
+    w.run(12, bumps=((5, 3, 2),))
     w.up(1)
     w.run(8)
     w.goal()
@@ -219,7 +243,7 @@ def level_03():
     # Red: leftward and down, one pit alone, then pits in twos and threes,
     # the last ones four cells wide.
     L = Level(30, 206)
-    w = Walker(L, 3, START_FLOOR, -1, height=3)
+    w = Walker(L, 3, START_FLOOR, -1, height=3, roof=(7, 2, 2))
     w.run(12)
     w.shaft(5)
     w.height = 5
@@ -234,7 +258,7 @@ def level_04():
     # Checkpoints, and the pit five cells wide that takes a whole held jump;
     # a pit onto a landing two rings lower.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=6)
+    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(9, 3, 1))
     w.run(42, pits=((12, 4), (28, 5)), checkpoints=(6, 21, 36))
     w.shaft(9, turn=True)
     w.run(40, pits=((8, 3), (22, 5)), checkpoints=(15, 32))
@@ -251,7 +275,7 @@ def level_05():
     # pit alone, a corridor whose roof shortens every jump, then capped pits
     # among wide ones.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=3)
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(8, 1, 2))
     w.run(7)
     w.shaft(7, width=4)
     w.height = 6
@@ -274,7 +298,7 @@ def level_06():
     # its wall into the red. Leftward, one low climb alone, then higher ones
     # and climbs among pits.
     L = Level(34, 217)
-    w = Walker(L, 3, START_FLOOR, -1, height=4)
+    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(10, 4, 1))
     w.run(8)
     w.shaft(6)
     w.height = 5
@@ -304,7 +328,7 @@ def level_07():
     # under it before it falls, just far enough over a pit three cells wide.
     # One tunnel with two pits alone, then tunnels between climbs and wide pits.
     L = Level(34, 217)
-    w = Walker(L, -3, START_FLOOR, +1, height=3)
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(6, 2, 1))
     w.run(8)
     w.run(32, height=2, pits=((10, 3), (23, 3)), checkpoints=(4, 17))
     w.shaft(5)
@@ -312,11 +336,11 @@ def level_07():
     w.run(10, checkpoints=(4,))
     w.gap(3, 2)
     w.run(10, checkpoints=(4,))
-    w.run(30, height=2, pits=((6, 3), (14, 3), (22, 3)), checkpoints=(1,))
+    w.run(36, height=2, pits=((6, 3), (18, 3), (30, 3)), checkpoints=(1, 13, 25))
     w.shaft(4)
     w.run(34, pits=((8, 5), (24, 4)), checkpoints=(3, 18, 30))
     w.gap(3, 3)
-    w.run(28, height=2, pits=((7, 3), (18, 3)), checkpoints=(1, 13))
+    w.run(30, height=2, pits=((7, 3), (20, 3)), checkpoints=(1, 15))
     w.shaft(5, width=4)
     w.run(12, pits=((6, 3),), checkpoints=(1,))
     w.gap(4, 2)
@@ -331,7 +355,7 @@ def level_08():
     # passed while falling. Up to the outer rings first, one steered drop
     # alone, then drops among climbs, capped pits and tunnels.
     L = Level(36, 223)
-    w = Walker(L, -3, START_FLOOR, +1, height=5)
+    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(12, 5, 2))
     w.run(6)
     w.up(2)
     w.run(5)
@@ -341,14 +365,15 @@ def level_08():
     w.run(12, checkpoints=(4,))
     w.gap(4, 2)
     w.run(14, checkpoints=(6,))
-    w.shaft(6, width=6, ledges=((0, 2, 2),))
+    w.shaft(7, width=6, ledges=((0, 3, 1),))
     w.height = 6
     w.run(20, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(1,))
-    w.run(26, height=2, pits=((8, 3), (18, 3)), checkpoints=(2, 13))
+    w.run(28, height=2, pits=((8, 3), (20, 3)), checkpoints=(2, 15))
     w.height = 5
+    w.run(2)
     w.gap(4, 2)
     w.run(12, checkpoints=(4,))
-    w.shaft(3, width=7, red=((3, 4),))
+    w.shaft(2, width=7, red=((3, 4),))
     w.run(30, pits=((8, 4), (20, 5)), checkpoints=(2, 14))
     w.gap(3, 3)
     w.run(12, checkpoints=(4,))
@@ -364,7 +389,7 @@ def level_09():
     # and take a longer jump than they seem to. Pillars: a checkpoint on a
     # floor four cells wide between two red pits, to land on and jump from.
     L = Level(38, 228)
-    w = Walker(L, 3, START_FLOOR, -1, height=4)
+    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(5, 1, 1))
     w.run(6)
     w.shaft(12, width=4)
     w.height = 6
@@ -377,7 +402,7 @@ def level_09():
     w.gap(4, 2)
     w.run(14, checkpoints=(4,))
     w.shaft(6, width=8, red=((0, 5),))
-    w.run(34, pits=((6, 5), (15, 5), (26, 5)), checkpoints=(1, 11, 21), height=6)
+    w.run(38, pits=((6, 5), (16, 5), (27, 5)), checkpoints=(1, 12, 22), height=6)
     w.up(2)
     w.run(26, height=3, pits=((6, 4), (16, 4)), checkpoints=(1, 11))
     w.shaft(3, width=7, red=((0, 5),))
@@ -390,7 +415,7 @@ def level_10():
     # Everything at once, in a spiral inward over more than a lap: climbs,
     # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
     L = Level(40, 233)
-    w = Walker(L, -3, START_FLOOR, +1, height=5)
+    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(13, 2, 3))
     w.run(8, checkpoints=(3,))
     w.gap(4, 2)
     w.run(14, pits=((7, 4),), checkpoints=(2,))
@@ -399,6 +424,7 @@ def level_10():
     w.run(18, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(2,))
     w.run(30, height=2, pits=((8, 3), (19, 3)), checkpoints=(2, 14))
     w.height = 5
+    w.run(3)
     w.gap(5, 1)
     w.run(12, checkpoints=(4,))
     w.shaft(4, width=7, red=((0, 4),))
@@ -412,7 +438,7 @@ def level_10():
     w.run(12, checkpoints=(4,))
     w.height = 6
     w.run(24, pits=((6, 3), (16, 3)), ceilings=((4, 7, 6), (14, 7, 6)), checkpoints=(1, 11))
-    w.shaft(5, width=7, red=((3, 4),), ledges=((0, 3, 3),))
+    w.shaft(5, width=7, red=((3, 4),))
     w.run(30, pits=((6, 5), (15, 5)), checkpoints=(1, 11, 21))
     w.gap(5, 1)
     w.run(14, checkpoints=(5,))
@@ -429,6 +455,7 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'levels')
     for number, make in enumerate(LEVELS, start=1):
         level = make()
+        level.cut_alcoves()
         check_red_openings(level)
         with open(os.path.join(out_dir, 'level_%02d.txt' % number), 'w', newline='\n') as out:
             out.write(level.text())
