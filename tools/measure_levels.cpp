@@ -201,7 +201,10 @@ struct JumpFigures {
 // Measures the presses of a plan one by one, with every other event kept.
 class JumpJudge {
  public:
-  JumpJudge(const TileSet& tiles, const std::vector<ReplayEvent>& events, const Trace& trace)
+  // `targets`: the floor each press must land on, when not where the plan's
+  // own presses land (a plan being aimed keeps the route's landings).
+  JumpJudge(const TileSet& tiles, const std::vector<ReplayEvent>& events, const Trace& trace,
+            const std::vector<int>* targets = nullptr)
       : tiles_(tiles), events_(events), trace_(trace), presses_(presses_of(events, trace.updates)) {
     const LevelText level{tiles.num_r(), tiles.num_p(), tiles.tiles};
     floor_of_.assign(level.num_r * level.num_p, -1);
@@ -211,12 +214,17 @@ class JumpJudge {
         floor_of_[runs[i].r_idx * level.num_p + (runs[i].first_p + c) % level.num_p] = static_cast<int>(i);
       }
     }
+    if (targets != nullptr && targets->size() == presses_.size()) {
+      planned_landing_ = *targets;
+      return;
+    }
     for (std::size_t k = 0; k < presses_.size(); ++k) {
       planned_landing_.push_back(landing(k, presses_[k].at, presses_[k].hold).floor);
     }
   }
 
   const std::vector<Press>& presses() const { return presses_; }
+  const std::vector<int>& planned_landings() const { return planned_landing_; }
 
   // What a press does: kills, lands the player alive somewhere else than the
   // plan's jump lands, or lands it alive where the plan's jump lands.
@@ -330,14 +338,10 @@ class JumpJudge {
     const std::uint32_t hold = std::max<std::uint32_t>(1, route_hold(k));
     f.hold_window = hold_window(k, press.at, hold);
     // A careful player aims at the middle of the press window, and then at
-    // the middle of the holds that pass there; where a mistimed press cannot
-    // kill, it presses where the plan does, and where no hold kills, it
-    // holds as the plan does.
-    if (f.press.deadly()) f.aim_at = static_cast<std::uint32_t>(press.at + (f.press.lo + f.press.hi) / 2);
+    // the middle of the holds that land there.
+    f.aim_at = static_cast<std::uint32_t>(press.at + (f.press.lo + f.press.hi) / 2);
     f.centred_hold = best_holds(k, f.aim_at);
-    if (f.centred_hold.deadly() && f.centred_hold.size() > 0) {
-      f.aim_hold = static_cast<std::uint32_t>((f.centred_hold.lo + f.centred_hold.hi) / 2);
-    }
+    if (f.centred_hold.size() > 0) f.aim_hold = static_cast<std::uint32_t>((f.centred_hold.lo + f.centred_hold.hi) / 2);
     return f;
   }
 
@@ -449,10 +453,11 @@ std::vector<ReplayEvent> slipped(const std::vector<ReplayEvent>& plan, std::uint
 
 struct Survival {
   double level = 0.0;          // share of trials that got through every segment
-  double worst_segment = 1.0;  // share of trials through the hardest segment
+  double worst_segment = 2.0;  // share of trials through the hardest segment
   std::size_t worst_index = 0;  // its number, from 1
   std::size_t segments = 0;
   std::uint32_t strayed = 0;  // segment trials that lived but did not get through in time
+  std::uint32_t on_fallback = 0;  // segments where the aimed plan does not fit, played as the route
 };
 
 // Each segment runs from the start, or from where a checkpoint was stored,
@@ -461,8 +466,9 @@ struct Survival {
 // there, without a death (a jump too short to climb a step strays, it does not
 // die). Trial i of every segment draws from its own seed, and counts for the
 // level when it lives through all segments.
-Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& plan, const Trace& trace,
-                          int level, std::uint32_t trials) {
+Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& aimed,
+                          const std::vector<ReplayEvent>& fallback, const Trace& trace, int level,
+                          std::uint32_t trials) {
   std::vector<std::uint32_t> starts{0};
   for (const std::uint32_t u : trace.stored) starts.push_back(u + 1);
   std::vector<bool> all(trials, true);
@@ -472,16 +478,21 @@ Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& 
     const std::uint32_t from = starts[k];
     const std::uint32_t end = k + 1 < starts.size() ? starts[k + 1] : trace.updates;
     const Moment& start = trace.before[from];
+    const bool had = start.run.checkpoint_set;
+    const CheckpointCell was = start.run.checkpoint;
+    const auto play = [&](const std::vector<ReplayEvent>& events) {
+      return play_from(tiles, start, from, events, end + SEGMENT_SLACK_UPDATES,
+                       [&](const LevelRun& run, std::uint32_t) {
+                         return run.checkpoint_set && (!had || !(run.checkpoint == was));
+                       });
+    };
+    const bool aim_fits = play(aimed) == Ending::Reached;
+    if (!aim_fits) ++s.on_fallback;
+    const std::vector<ReplayEvent>& plan = aim_fits ? aimed : fallback;
     std::uint32_t through = 0;
     for (std::uint32_t i = 0; i < trials; ++i) {
       const std::uint64_t seed = mix((static_cast<std::uint64_t>(level) << 40) ^ (k << 20) ^ i);
-      const std::vector<ReplayEvent> events = slipped(plan, from, seed);
-      const bool had = start.run.checkpoint_set;
-      const CheckpointCell was = start.run.checkpoint;
-      const Ending ending = play_from(tiles, start, from, events, end + SEGMENT_SLACK_UPDATES,
-                                      [&](const LevelRun& run, std::uint32_t) {
-                                        return run.checkpoint_set && (!had || !(run.checkpoint == was));
-                                      });
+      const Ending ending = play(slipped(plan, from, seed));
       if (ending == Ending::Died) {
         all[i] = false;
       } else {
@@ -490,7 +501,7 @@ Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& 
       }
     }
     const double share = static_cast<double>(through) / trials;
-    if (share < s.worst_segment) {
+    if (share < s.worst_segment || s.worst_index == 0) {
       s.worst_segment = share;
       s.worst_index = k + 1;
     }
@@ -700,14 +711,11 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
     aimed[press.down].update = f.aim_at;
     if (press.up < aimed.size()) aimed[press.up].update = f.aim_at + f.aim_hold;
   };
-  {
-    JumpJudge aiming(tiles, events, route);
-    for (std::size_t k = 0; k < aiming.presses().size(); ++k) aim(aiming.presses()[k], aiming.measure(k));
-  }
+  for (std::size_t k = 0; k < judge.presses().size(); ++k) aim(judge.presses()[k], rep.jumps[k]);
   by_update(aimed);
   Trace aimed_trace = trace_plan(tiles, aimed, route.updates + JUMP_HORIZON_UPDATES);
   for (std::size_t k = 0; k < judge.presses().size(); ++k) {
-    JumpJudge aiming(tiles, aimed, aimed_trace);
+    const JumpJudge aiming(tiles, aimed, aimed_trace, &judge.planned_landings());
     const JumpFigures f = aiming.measure(k);
     rep.jumps[k].aim_at = f.aim_at;
     rep.jumps[k].aim_hold = f.aim_hold;
@@ -721,10 +729,13 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
   for (std::uint32_t u = 1; u < aimed_trace.before.size() && rep.aimed_first_death == 0; ++u) {
     if (aimed_trace.before[u].run.deaths > 0) rep.aimed_first_death = u - 1;
   }
-  // A careful player plays the aimed plan; should it not reach the goal (two
-  // windows that do not fit together), the route itself is slipped instead.
-  rep.survival = rep.aimed_reaches_goal ? centred_survival(tiles, aimed, aimed_trace, number, trials)
-                                        : centred_survival(tiles, events, route, number, trials);
+  // A careful player plays the aimed plan. Should it not reach the goal (a
+  // jump aimed in the middle of its window that lands a little later, and
+  // turns or drops later than the route, a long way on), each segment of the
+  // route is played as aimed where that gets through it, and as the route
+  // plays it elsewhere.
+  rep.survival = rep.aimed_reaches_goal ? centred_survival(tiles, aimed, aimed, aimed_trace, number, trials)
+                                        : centred_survival(tiles, aimed, events, route, number, trials);
 
   const LevelText& mine = all[static_cast<std::size_t>(number - 1)];
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -774,10 +785,13 @@ void print_table(const std::vector<LevelReport>& reports) {
               "narrowest pit (px) | under text (updates) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const LevelReport& r : reports) {
-    char survival[64];
-    std::snprintf(survival, sizeof survival, "%.1f %%%s (%zu of %zu: %.1f %%)", 100.0 * r.survival.level,
-                  r.aimed_reaches_goal ? "" : " (route aim)", r.survival.worst_index, r.survival.segments,
-                  100.0 * r.survival.worst_segment);
+    char survival[96];
+    char fallback[48] = "";
+    if (r.survival.on_fallback > 0) {
+      std::snprintf(fallback, sizeof fallback, ", %u as the route", r.survival.on_fallback);
+    }
+    std::snprintf(survival, sizeof survival, "%.1f %% (%.1f %% in %zu of %zu%s)", 100.0 * r.survival.level,
+                  100.0 * r.survival.worst_segment, r.survival.worst_index, r.survival.segments, fallback);
     char alike[96] = "-";
     if (r.alike.other != 0) {
       std::snprintf(alike, sizeof alike, "%.1f %% with %d (cells %zu / %zu, shift %+lld)", 100.0 * r.alike.share,
