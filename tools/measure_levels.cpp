@@ -242,10 +242,12 @@ class JumpJudge {
     return k + 1 < presses_.size() ? presses_[k + 1].at : trace_.updates + JUMP_HORIZON_UPDATES;
   }
   std::uint32_t earliest_press(std::size_t k) const {
-    if (k == 0) return 0;
+    if (k == 0) return not_before_;
     const Press& before = presses_[k - 1];
-    return before.at + before.hold + 1;
+    return std::max(not_before_, before.at + before.hold + 1);
   }
+  // No press is moved before this update (the start of a segment).
+  void not_before(std::uint32_t update) { not_before_ = update; }
   std::uint32_t longest_hold(std::size_t k, std::uint32_t at) const {
     const std::uint32_t next = next_press(k);
     if (presses_[k].up >= events_.size()) return FULL_HOLD_UPDATES;
@@ -410,6 +412,7 @@ class JumpJudge {
   std::vector<Press> presses_;
   std::vector<int> floor_of_;  // floor run of each cell, -1 for none (see floors())
   std::vector<int> planned_landing_;  // where each press of the plan lands
+  std::uint32_t not_before_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -458,7 +461,18 @@ struct Survival {
   std::size_t segments = 0;
   std::uint32_t strayed = 0;  // segment trials that lived but did not get through in time
   std::uint32_t on_fallback = 0;  // segments where the aimed plan does not fit, played as the route
+  std::vector<std::uint32_t> starts;  // the update each segment starts in
+  std::vector<double> shares;         // each segment's share of trials that lived
+  std::vector<bool> as_route;         // each segment played as the route
 };
+
+// The update each segment of a plan starts in: the first, and each after
+// one that stored a new checkpoint.
+std::vector<std::uint32_t> segment_starts(const Trace& trace) {
+  std::vector<std::uint32_t> starts{0};
+  for (const std::uint32_t u : trace.stored) starts.push_back(u + 1);
+  return starts;
+}
 
 // Each segment runs from the start, or from where a checkpoint was stored,
 // to the next checkpoint stored or the goal, and a trial of it lives when it
@@ -466,11 +480,9 @@ struct Survival {
 // there, without a death (a jump too short to climb a step strays, it does not
 // die). Trial i of every segment draws from its own seed, and counts for the
 // level when it lives through all segments.
-Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& aimed,
-                          const std::vector<ReplayEvent>& fallback, const Trace& trace, int level,
-                          std::uint32_t trials) {
-  std::vector<std::uint32_t> starts{0};
-  for (const std::uint32_t u : trace.stored) starts.push_back(u + 1);
+Survival centred_survival(const TileSet& tiles, const std::vector<std::vector<ReplayEvent>>& aimed_plans,
+                          const std::vector<ReplayEvent>& fallback, const Trace& trace,
+                          const std::vector<std::uint32_t>& starts, int level, std::uint32_t trials) {
   std::vector<bool> all(trials, true);
   Survival s;
   s.segments = starts.size();
@@ -486,6 +498,7 @@ Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& 
                          return run.checkpoint_set && (!had || !(run.checkpoint == was));
                        });
     };
+    const std::vector<ReplayEvent>& aimed = aimed_plans[k];
     const bool aim_fits = play(aimed) == Ending::Reached;
     if (!aim_fits) ++s.on_fallback;
     const std::vector<ReplayEvent>& plan = aim_fits ? aimed : fallback;
@@ -501,6 +514,9 @@ Survival centred_survival(const TileSet& tiles, const std::vector<ReplayEvent>& 
       }
     }
     const double share = static_cast<double>(through) / trials;
+    s.starts.push_back(from);
+    s.shares.push_back(share);
+    s.as_route.push_back(!aim_fits);
     if (share < s.worst_segment || s.worst_index == 0) {
       s.worst_segment = share;
       s.worst_index = k + 1;
@@ -666,9 +682,6 @@ struct LevelReport {
   std::uint32_t tightest_press = 0, tightest_hold = 0;  // 0: none deadly
   std::uint32_t tightest_centred_hold = 0;
   Survival survival;
-  bool aimed_reaches_goal = false;
-  std::uint32_t aimed_deaths = 0;
-  std::uint32_t aimed_first_death = 0;  // the update of its first death
   Likeness alike;
   ScreenFigures screen;
 };
@@ -703,39 +716,34 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
       rep.tightest_centred_hold = f.centred_hold.size();
     }
   }
-  // A careful player aims at the middle of every window: first all measured
-  // on the route, then each measured again, jump after jump, in the plan
-  // aimed so far.
-  std::vector<ReplayEvent> aimed = events;
-  const auto aim = [&aimed](const Press& press, const JumpFigures& f) {
-    aimed[press.down].update = f.aim_at;
-    if (press.up < aimed.size()) aimed[press.up].update = f.aim_at + f.aim_hold;
-  };
-  for (std::size_t k = 0; k < judge.presses().size(); ++k) aim(judge.presses()[k], rep.jumps[k]);
-  by_update(aimed);
-  Trace aimed_trace = trace_plan(tiles, aimed, route.updates + JUMP_HORIZON_UPDATES);
-  for (std::size_t k = 0; k < judge.presses().size(); ++k) {
-    const JumpJudge aiming(tiles, aimed, aimed_trace, &judge.planned_landings());
-    const JumpFigures f = aiming.measure(k);
-    rep.jumps[k].aim_at = f.aim_at;
-    rep.jumps[k].aim_hold = f.aim_hold;
-    if (f.aim_at == f.at && f.aim_hold == f.hold) continue;
-    aim(aiming.presses()[k], f);
-    by_update(aimed);
-    aimed_trace = trace_plan(tiles, aimed, route.updates + JUMP_HORIZON_UPDATES);
+  // A careful player aims every jump at the middle of its windows. Segment
+  // by segment, from where the route enters it, the jumps pressed in it are
+  // aimed one after the other, each in the windows measured in the plan aimed
+  // so far: a jump aimed a little later lands a little later, and what
+  // follows it moves with it, but not past the segment's end.
+  const std::vector<std::uint32_t> starts = segment_starts(route);
+  std::vector<std::vector<ReplayEvent>> plans;
+  for (std::size_t seg = 0; seg < starts.size(); ++seg) {
+    const std::uint32_t end = seg + 1 < starts.size() ? starts[seg + 1] : route.updates;
+    std::vector<ReplayEvent> aimed = events;
+    Trace trace = route;
+    for (std::size_t k = 0; k < judge.presses().size(); ++k) {
+      if (judge.presses()[k].at < starts[seg] || judge.presses()[k].at >= end) continue;
+      JumpJudge aiming(tiles, aimed, trace, &judge.planned_landings());
+      aiming.not_before(starts[seg]);
+      const JumpFigures f = aiming.measure(k);
+      rep.jumps[k].aim_at = f.aim_at;
+      rep.jumps[k].aim_hold = f.aim_hold;
+      if (f.aim_at == f.at && f.aim_hold == f.hold) continue;
+      const Press& press = aiming.presses()[k];
+      aimed[press.down].update = f.aim_at;
+      if (press.up < aimed.size()) aimed[press.up].update = f.aim_at + f.aim_hold;
+      by_update(aimed);
+      trace = trace_plan(tiles, aimed, route.updates + JUMP_HORIZON_UPDATES);
+    }
+    plans.push_back(std::move(aimed));
   }
-  rep.aimed_reaches_goal = aimed_trace.reached_goal;
-  rep.aimed_deaths = aimed_trace.before.back().run.deaths;
-  for (std::uint32_t u = 1; u < aimed_trace.before.size() && rep.aimed_first_death == 0; ++u) {
-    if (aimed_trace.before[u].run.deaths > 0) rep.aimed_first_death = u - 1;
-  }
-  // A careful player plays the aimed plan. Should it not reach the goal (a
-  // jump aimed in the middle of its window that lands a little later, and
-  // turns or drops later than the route, a long way on), each segment of the
-  // route is played as aimed where that gets through it, and as the route
-  // plays it elsewhere.
-  rep.survival = rep.aimed_reaches_goal ? centred_survival(tiles, aimed, aimed, aimed_trace, number, trials)
-                                        : centred_survival(tiles, aimed, events, route, number, trials);
+  rep.survival = centred_survival(tiles, plans, events, route, starts, number, trials);
 
   const LevelText& mine = all[static_cast<std::size_t>(number - 1)];
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -767,9 +775,13 @@ void print_jumps(const LevelReport& rep) {
                 f.at, f.hold, window_span(f.press).c_str(), window_span(f.hold_window).c_str(),
                 window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
   }
-  std::printf("  the aimed plan %s with %u deaths (the first in update %u); %u segment trials lived but strayed\n",
-              rep.aimed_reaches_goal ? "reaches the goal" : "does not reach the goal", rep.aimed_deaths,
-              rep.aimed_first_death, rep.survival.strayed);
+  std::printf("  %u segment trials lived but strayed (got through no segment end in time)\n", rep.survival.strayed);
+  std::printf("  segments (first update: share of trials that lived):");
+  for (std::size_t k = 0; k < rep.survival.shares.size(); ++k) {
+    std::printf(" %u: %.1f %%%s", rep.survival.starts[k], 100.0 * rep.survival.shares[k],
+                rep.survival.as_route[k] ? " (as the route)" : "");
+  }
+  std::printf("\n");
 }
 
 std::string window_text(std::uint32_t updates) {
