@@ -262,8 +262,7 @@ def level_04():
     w.run(42, pits=((12, 4), (28, 4)), checkpoints=(6, 21, 36))
     w.shaft(9, turn=True)
     w.run(40, pits=((11, 3), (24, 4)), checkpoints=(17, 33))
-    w.height = 5
-    w.gap(5, -2)
+    w.gap(4, -2)
     w.run(30, pits=((12, 4),), checkpoints=(4, 20))
     w.goal()
     return L
@@ -281,8 +280,8 @@ def level_05():
     w.height = 6
     w.run(40, pits=((6, 3), (20, 3), (32, 4)), ceilings=((18, 7, 6),), checkpoints=(13, 27))
     w.shaft(4)
-    w.height = 5
-    w.run(40, pits=((9, 4), (20, 4), (31, 3)), checkpoints=(4, 14, 26, 36))
+    w.height = 4
+    w.run(40, pits=((12, 4), (26, 4)), checkpoints=(6, 19, 33))
     w.up(2)
     w.run(5)
     w.up(2)
@@ -393,20 +392,20 @@ def level_09():
     w.run(6)
     w.shaft(12, width=4)
     w.height = 6
-    w.run(30, pits=((9, 4), (20, 4)), checkpoints=(4, 15))
+    w.run(30, pits=((9, 4), (20, 4)), checkpoints=(4, 16))
     w.shaft(3)
-    w.run(36, pits=((8, 4), (17, 4), (28, 4)), checkpoints=(3, 13, 23))
+    w.run(42, pits=((8, 4), (21, 4), (34, 4)), checkpoints=(3, 15, 28))
     w.up(3)
-    w.run(30, height=3, pits=((7, 4), (19, 4)), checkpoints=(2, 13, 26))
+    w.run(34, height=5, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
     w.height = 5
     w.gap(4, 1)
     w.run(14, checkpoints=(4,))
     w.shaft(4, width=8, red=((0, 4),))
-    w.run(38, pits=((8, 4), (18, 4), (28, 4)), checkpoints=(4, 14, 24), height=6)
+    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15), height=6)
     w.up(2)
-    w.run(26, height=3, pits=((6, 4), (16, 4)), checkpoints=(1, 11))
+    w.run(26, height=5, pits=((6, 4), (17, 4)), checkpoints=(1, 12))
     w.shaft(2, width=7, red=((0, 4),))
-    w.run(20, pits=((9, 4),), checkpoints=(4, 15))
+    w.run(18, pits=((9, 4),), checkpoints=(4, 15))
     w.goal()
     return L
 
@@ -415,31 +414,31 @@ def level_10():
     # Everything at once, in a spiral inward over more than a lap: climbs,
     # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
     L = Level(40, 233)
-    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(13, 2, 3))
-    w.run(8, checkpoints=(3,))
-    w.gap(3, 2)
-    w.run(14, pits=((7, 4),), checkpoints=(2,))
+    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(13, 2, 3))
+    w.run(12, checkpoints=(5,))
+    w.gap(3, 1)
+    w.run(16, pits=((9, 4),), checkpoints=(4,))
     w.gap(3, -2)
     w.height = 6
-    w.run(18, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(2,))
+    w.run(18, pits=((10, 3),), ceilings=((8, 7, 6),), checkpoints=(6,))
     w.run(30, height=2, pits=((8, 3), (19, 3)), checkpoints=(2, 14))
-    w.height = 5
+    w.height = 6
     w.run(3)
     w.gap(4, 1)
     w.run(12, checkpoints=(4,))
     w.shaft(4, width=7, red=((0, 4),))
-    w.run(30, pits=((8, 4), (18, 4)), checkpoints=(4, 14, 25))
+    w.run(30, pits=((8, 4), (21, 3)), checkpoints=(4, 15))
     w.gap(3, 2)
     w.run(12, checkpoints=(4,))
-    w.run(26, height=3, pits=((6, 4), (16, 4)), checkpoints=(1, 11))
-    w.shaft(7, width=6, ledges=((0, 3, 4),))
+    w.run(26, height=3, pits=((6, 4), (18, 4)), checkpoints=(1, 13))
+    w.shaft(6, width=6, ledges=((0, 3, 3),))
     w.run(14, checkpoints=(3,))
     w.gap(4, 1)
     w.run(12, checkpoints=(4,))
     w.height = 6
-    w.run(24, pits=((6, 3), (16, 3)), ceilings=((4, 7, 6), (14, 7, 6)), checkpoints=(1, 11))
+    w.run(24, pits=((6, 3), (18, 3)), ceilings=((4, 7, 6), (16, 7, 6)), checkpoints=(1, 13))
     w.shaft(5, width=7, red=((3, 4),))
-    w.run(30, pits=((8, 5), (18, 5)), checkpoints=(4, 14, 24))
+    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
     w.gap(4, 1)
     w.run(14, checkpoints=(5,))
     w.run(20, height=3, pits=((6, 4),), checkpoints=(1, 14))
