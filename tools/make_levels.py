@@ -178,6 +178,7 @@ class Walker:
         for off, w in red:
             self.red_floor(off, w, ring=bottom)
         for off, w, above in ledges:
+            assert self.L.wide_enough(bottom + above, w), ('ledge too narrow on screen', bottom + above, w)
             c0, c1 = self.cells(w, off)
             self.L.fill(bottom + above, bottom + above, c0, c1, 'x')
         self.floor = bottom
@@ -437,7 +438,7 @@ def level_10():
     w.run(12, checkpoints=(4,))
     w.height = 6
     w.run(24, pits=((6, 3), (18, 3)), ceilings=((4, 7, 6), (16, 7, 6)), checkpoints=(1, 13))
-    w.shaft(5, width=7, red=((3, 4),))
+    w.shaft(5, width=8, red=((4, 4),))
     w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
     w.gap(4, 1)
     w.run(14, checkpoints=(5,))

@@ -147,7 +147,7 @@ TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide)
 // The two rules below are read off the screen the levels are played on. They
 // hold once the levels are made for them; until then the tests list what
 // breaks them and are skipped. Set this to true with levels that keep them.
-constexpr bool SCREEN_RULES_ENFORCED = false;
+constexpr bool SCREEN_RULES_ENFORCED = true;
 
 // Reports the breaches of a screen rule: failures when it is enforced, a skip
 // that counts them otherwise.
