@@ -5,11 +5,14 @@
 //
 //   time, jumps, red passes, worst retry  as solve_levels reports them;
 //   deadly jumps        jumps of the route whose mistimed press or hold kills;
-//   press, hold         the tightest press and hold windows among them;
+//   press, hold         the tightest press and hold windows among them (the
+//                       hold with the route's press and with the press in
+//                       the middle of its window);
 //   ±2 survival         the share of seeded trials in which a player who aims
 //                       at the middle of every window and misses each key
-//                       event by up to 2 updates either way gets through every
-//                       segment (checkpoint to checkpoint), and the worst segment;
+//                       event by up to 2 updates either way lives through
+//                       every segment (checkpoint to checkpoint), and the
+//                       worst segment;
 //   most similar        the most alike pair of 24-cell stretches between this
 //                       level and another;
 //   landing, pit        the narrowest floor the route lands on and red pit it
@@ -272,7 +275,8 @@ class JumpJudge {
     return false;
   }
 
-  // The consecutive holds, from `from` outward, that live with a press at `at`.
+  // The consecutive holds, from `from` outward, that land a press at `at`
+  // where the plan's jump lands.
   Window hold_window(std::size_t k, std::uint32_t at, std::uint32_t from) const {
     Window w{from, from};
     const std::uint32_t longest = longest_hold(k, at);
@@ -348,8 +352,8 @@ class JumpJudge {
   }
 
  private:
-  // The widest run of holds that live with a press at `at` (the one with the
-  // route's hold, if that lives).
+  // The widest run of holds that land a press at `at` where the plan's jump
+  // lands (the one with the plan's own hold, if that lands).
   Window best_holds(std::size_t k, std::uint32_t at) const {
     const std::uint32_t longest = longest_hold(k, at);
     const std::uint32_t mine = std::clamp<std::uint32_t>(route_hold(k), 1, std::max<std::uint32_t>(longest, 1));
