@@ -6,8 +6,9 @@
 //   time, jumps, red passes, worst retry  as solve_levels reports them;
 //   deadly jumps        jumps of the route whose mistimed press or hold kills;
 //   press, hold         the tightest press and hold windows among them (the
-//                       hold with the route's press and with the press in
-//                       the middle of its window);
+//                       press with the best hold and held for a full jump,
+//                       the hold with the route's press and with the press
+//                       in the middle of its window);
 //   ±2 survival         the share of seeded trials in which a player who aims
 //                       at the middle of every window and misses each key
 //                       event by up to 2 updates either way lives through
@@ -196,6 +197,7 @@ struct Window {
 struct JumpFigures {
   std::uint32_t at = 0, hold = 0;  // the route's
   Window press;  // updates the press may move, relative to the route's, with the best hold
+  Window press_full_hold;  // the same with the key held for a full jump
   Window hold_window;  // hold lengths, with the route's press
   Window centred_hold;  // hold lengths, with the press in the middle of its window
   std::uint32_t aim_at = 0, aim_hold = 0;  // where a careful player aims
@@ -260,8 +262,15 @@ class JumpJudge {
 
   // Some hold lands a press at `at` where the plan's jump lands; tries holds
   // nearest the plan's first. `died` tells whether any hold tried killed.
-  bool lands_with_some_hold(std::size_t k, std::uint32_t at, bool& died) const {
+  // With `only_full_hold`, the key is held for a full jump (or up to the
+  // next press), and no other hold is tried.
+  bool lands_with_some_hold(std::size_t k, std::uint32_t at, bool& died, bool only_full_hold = false) const {
     died = false;
+    if (only_full_hold) {
+      const Verdict v = judge(k, at, std::max<std::uint32_t>(1, longest_hold(k, at)));
+      died = v == Verdict::Dies;
+      return v == Verdict::Lands;
+    }
     const std::int64_t longest = longest_hold(k, at);
     const std::int64_t start = std::clamp<std::int64_t>(route_hold(k), 1, std::max<std::int64_t>(longest, 1));
     for (std::int64_t step = 0; step <= FULL_HOLD_UPDATES; ++step) {
@@ -339,6 +348,30 @@ class JumpJudge {
         break;
       }
       ++f.press.hi;
+    }
+    // The press again, held for a full jump: the simplest way to play it.
+    f.press_full_hold.lo = f.press_full_hold.hi = anchor - press.at;
+    {
+      bool full_died = false;
+      if (!lands_with_some_hold(k, static_cast<std::uint32_t>(anchor), full_died, true)) {
+        f.press_full_hold = Window{0, -1, full_died, full_died};
+      }
+    }
+    if (f.press_full_hold.size() > 0) {
+      while (can_press(press.at + f.press_full_hold.lo - 1)) {
+        if (!lands_with_some_hold(k, static_cast<std::uint32_t>(press.at + f.press_full_hold.lo - 1), died, true)) {
+          f.press_full_hold.death_below = died;
+          break;
+        }
+        --f.press_full_hold.lo;
+      }
+      while (can_press(press.at + f.press_full_hold.hi + 1)) {
+        if (!lands_with_some_hold(k, static_cast<std::uint32_t>(press.at + f.press_full_hold.hi + 1), died, true)) {
+          f.press_full_hold.death_above = died;
+          break;
+        }
+        ++f.press_full_hold.hi;
+      }
     }
     // The hold, with the plan's press.
     const std::uint32_t hold = std::max<std::uint32_t>(1, route_hold(k));
@@ -685,6 +718,7 @@ struct LevelReport {
   std::uint32_t deadly = 0;
   std::uint32_t tightest_press = 0, tightest_hold = 0;  // 0: none deadly
   std::uint32_t tightest_centred_hold = 0;
+  std::uint32_t tightest_press_full_hold = 0;
   Survival survival;
   Likeness alike;
   ScreenFigures screen;
@@ -711,6 +745,10 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
     if (f.press.deadly() || f.hold_window.deadly() || f.centred_hold.deadly()) ++rep.deadly;
     if (f.press.deadly() && (rep.tightest_press == 0 || f.press.size() < rep.tightest_press)) {
       rep.tightest_press = f.press.size();
+    }
+    if (f.press_full_hold.deadly() &&
+        (rep.tightest_press_full_hold == 0 || f.press_full_hold.size() < rep.tightest_press_full_hold)) {
+      rep.tightest_press_full_hold = f.press_full_hold.size();
     }
     if (f.hold_window.deadly() && (rep.tightest_hold == 0 || f.hold_window.size() < rep.tightest_hold)) {
       rep.tightest_hold = f.hold_window.size();
@@ -775,9 +813,9 @@ void print_jumps(const LevelReport& rep) {
               level_name(rep.number).c_str());
   for (std::size_t k = 0; k < rep.jumps.size(); ++k) {
     const JumpFigures& f = rep.jumps[k];
-    std::printf("  %2zu  at %5u hold %2u   press %-16s  hold %-14s  centred hold %-14s  aim %5u hold %2u\n", k + 1,
-                f.at, f.hold, window_span(f.press).c_str(), window_span(f.hold_window).c_str(),
-                window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
+    std::printf("  %2zu  at %5u hold %2u   press %-16s  (full hold %-16s)  hold %-14s  centred hold %-14s  aim %5u hold %2u\n",
+                k + 1, f.at, f.hold, window_span(f.press).c_str(), window_span(f.press_full_hold).c_str(),
+                window_span(f.hold_window).c_str(), window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
   }
   std::printf("  %u segment trials lived but strayed (got through no segment end in time)\n", rep.survival.strayed);
   std::printf("  segments (first update: share of trials that lived):");
@@ -796,7 +834,7 @@ std::string window_text(std::uint32_t updates) {
 }
 
 void print_table(const std::vector<LevelReport>& reports) {
-  std::printf("| level | time (s) | jumps | red passes | worst retry (s) | deadly jumps | tightest press | "
+  std::printf("| level | time (s) | jumps | red passes | worst retry (s) | deadly jumps | tightest press (best hold, full hold) | "
               "tightest hold (route's press, centred press) | ±2 survival (worst segment) | most similar stretch | narrowest landing (px) | "
               "narrowest pit (px) | under text (updates) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -824,7 +862,8 @@ void print_table(const std::vector<LevelReport>& reports) {
     }
     std::printf("| %d | %.3f | %u | %u | %.2f | %u of %zu | %s | %s | %s | %s | %s | %s | %u (%.0f %%) |\n",
                 r.number, static_cast<double>(r.updates) / UPDATES_PER_SECOND, r.route.jumps, r.route.red_passes,
-                r.route.worst_retry, r.deadly, r.jumps.size(), window_text(r.tightest_press).c_str(),
+                r.route.worst_retry, r.deadly, r.jumps.size(),
+                (window_text(r.tightest_press) + ", " + window_text(r.tightest_press_full_hold)).c_str(),
                 (window_text(r.tightest_hold) + ", " + window_text(r.tightest_centred_hold)).c_str(), survival, alike, landing, pit, r.screen.under_text,
                 r.updates ? 100.0 * r.screen.under_text / r.updates : 0.0);
   }
