@@ -39,11 +39,11 @@
 
 #include "core/fatal.h"
 #include "core/keys.h"
-#include "core/sound.h"
 #include "drawing/glyph_cache.h"
 #include "level_run.h"
 #include "level_screen.h"
 #include "level_text.h"
+#include "muted_sound.h"
 #include "replay.h"
 #include "route_trace.h"
 #include "world/tile_set.h"
@@ -51,13 +51,6 @@
 namespace {
 
 constexpr float UPDATES_PER_SECOND = 120.0f;
-
-// Jumps are played through the player, which plays the jump sound: here it
-// goes nowhere.
-class SilentOutput : public SoundOutput {
- public:
-  void play(Sound, Repeat, float) override {}
-};
 
 // ---------------------------------------------------------------------------
 // Playing a plan (key events) from a moment of a route.
@@ -888,8 +881,7 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
-  SilentOutput silent;
-  set_sound_output(&silent);
+  const MutedSound muted;  // the player's jumps play an effect
   try {
     const std::unique_ptr<GlyphCache> glyphs = GlyphCache::open("assets/fonts/FiraSans-Regular.ttf");
     if (!glyphs) fatal(could_not_load("assets/fonts/FiraSans-Regular.ttf", "not a font the glyph cache can read"));
@@ -913,7 +905,6 @@ int main(int argc, char** argv) {
     }
     if (list_jumps) std::printf("\n");
     print_table(reports);
-    set_sound_output(nullptr);
     return failed == 0 ? 0 : 1;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
