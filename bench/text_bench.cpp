@@ -5,15 +5,9 @@
 #include "drawing/canvas.h"
 #include "drawing/glyph_cache.h"
 #include "drawing/text.h"
+#include "game/levels_phase.h"
 
 namespace {
-
-constexpr std::uint32_t CAPTION_POINTS = 14;
-constexpr double CAPTION_X = 14.0;
-constexpr double CAPTION_BASELINE = 28.0;
-constexpr double TUTORIAL_X = 400.0;
-constexpr double TUTORIAL_BASELINE = 786.0;
-constexpr double LINE_ADVANCE = 21.0;
 
 // A two-line caption of the lengths a level uses (45 and 18 characters).
 constexpr const char* CAPTION = "The rings kept turning long after I had left,\nand so did I, now.";
@@ -24,8 +18,8 @@ constexpr const char* TUTORIAL =
 class CountingCanvas : public Canvas {
  public:
   long glyphs = 0;
-  double view_width() const override { return 800.0; }
-  double view_height() const override { return 800.0; }
+  double view_width() const override { return WINDOW_SIZE; }
+  double view_height() const override { return WINDOW_SIZE; }
   void clear(Colour) override {}
   void fill_rect(const Transform&, double, double, double, double, Colour) override {}
   void triangle_list(const Transform&, Colour,
@@ -54,7 +48,7 @@ void BM_CaptionLeft(benchmark::State& state) {
   CountingCanvas canvas;
   const auto draw = [&] {
     draw_text_lines(canvas, *glyphs, CAPTION, CAPTION_POINTS, TextAnchor::Left, CAPTION_X,
-                    CAPTION_BASELINE, LINE_ADVANCE, Transform{});
+                    CAPTION_BASELINE, LEVEL_LINE_ADVANCE, Transform{});
   };
   draw();  // warm-up: rasterises every glyph once
   for (auto _ : state) draw();
@@ -69,7 +63,7 @@ void BM_TutorialCentred(benchmark::State& state) {
   CountingCanvas canvas;
   const auto draw = [&] {
     draw_text_lines(canvas, *glyphs, TUTORIAL, CAPTION_POINTS, TextAnchor::Centre, TUTORIAL_X,
-                    TUTORIAL_BASELINE, LINE_ADVANCE, Transform{});
+                    TUTORIAL_BASELINE, LEVEL_LINE_ADVANCE, Transform{});
   };
   draw();
   for (auto _ : state) draw();

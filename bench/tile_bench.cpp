@@ -84,7 +84,10 @@ std::unique_ptr<TileSetCollection> first_levels(benchmark::State& state) {
 Transform camera_at(const TileSetCollection& collection, float p) {
   const float num_p = static_cast<float>(collection.current().num_p());
   const float theta = -(p * FULL_TURN / num_p + QUARTER_TURN);
-  return Transform::identity().translated(400.0, 400.0).scaled(800.0, 800.0).rotated(theta);
+  return Transform::identity()
+      .translated(WINDOW_CENTRE, WINDOW_CENTRE)
+      .scaled(WINDOW_SIZE, WINDOW_SIZE)
+      .rotated(theta);
 }
 
 void BM_FrameTilesRealLevelsDrawTiles(benchmark::State& state) {

@@ -6,13 +6,6 @@
 #include "platform/window.h"
 #include "platform/window_loop.h"
 
-PadMode pad_mode(const Game& game) {
-  const auto& phase = game.phase->value;
-  return std::holds_alternative<TitlePhase>(phase) || std::holds_alternative<IntroPhase>(phase)
-             ? PadMode::Menu
-             : PadMode::Play;
-}
-
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
       frames_{FrameRecord(*canvas_, WINDOW_SIZE, WINDOW_SIZE),
@@ -42,28 +35,20 @@ void App::loop(Window& window, RunObserver* observer) {
   LoopHandlers handlers;
   handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
   // A controller button takes its meaning from the phase current when it goes down.
-  window.set_pad_mode(pad_mode(game_));
-  handlers.on_update = [&](double dt) {
+  window.set_pad_mode(game_.pad_mode());
+  LoopTime started{0};  // when the step being watched began; only an observer reads it
+  handlers.on_update = [&, observer](double dt) {
+    if (observer != nullptr) started = monotonic_now();
     update(dt);
     age_keys(keys_);
-    window.set_pad_mode(pad_mode(game_));
+    window.set_pad_mode(game_.pad_mode());
+    if (observer != nullptr) observer->updated(game_, started);
   };
-  handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
+  handlers.on_render = [&, observer](PixelSize drawable, PixelSize window_size, bool damaged) {
+    if (observer != nullptr) started = monotonic_now();
     return render(drawable, window_size, damaged);
   };
-  LoopTime started{0};  // outlives the loop: the observer's handlers keep a reference
   if (observer != nullptr) {
-    handlers.on_update = [&, observer](double dt) {
-      started = monotonic_now();
-      update(dt);
-      age_keys(keys_);
-      window.set_pad_mode(pad_mode(game_));
-      observer->updated(game_, started);
-    };
-    handlers.on_render = [&](PixelSize drawable, PixelSize window_size, bool damaged) {
-      started = monotonic_now();
-      return render(drawable, window_size, damaged);
-    };
     handlers.after_render = [&, observer](bool shown) { observer->rendered(game_, started, shown); };
   }
   run_window_loop(window, LoopSettings{}, handlers);
@@ -87,7 +72,8 @@ bool App::render(PixelSize drawable, PixelSize window, bool damaged) {
                          frame.same_as(frames_[shown_]);
   if (unchanged) return false;
 
-  canvas_->begin_frame(drawable.width, drawable.height, window.width, window.height);
+  const ViewSize view{static_cast<double>(window.width), static_cast<double>(window.height)};
+  canvas_->begin_frame(drawable, {view, 0.0, 0.0, drawable.width / view.width});
   frame.replay(*canvas_);
   canvas_->end_frame();
   shown_ = 1 - shown_;

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/event_loop.h"
-#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
 #include "game/game.h"
@@ -30,10 +29,6 @@ class RunObserver {
   // After each render event, and after its buffer swap when `shown`.
   virtual void rendered(const Game& game, LoopTime started, bool shown) = 0;
 };
-
-// What a controller's south button and Start stand for in the current phase:
-// Enter on the title and in the intro, which wait for it; Space elsewhere.
-PadMode pad_mode(const Game& game);
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
 

@@ -3,8 +3,12 @@
 # font relative to, so it runs from a desktop entry or from any shell.
 # Installed as <prefix>/bin/glimmerwell: the game is then
 # <prefix>/libexec/glimmerwell/glimmerwell and its data <prefix>/share/glimmerwell.
-# tools/play.sh passes the build's game and the checkout instead:
-#   launcher.sh [game binary] [data directory]
+# tools/play.sh names the build's game and the checkout instead, in
+# GLIMMERWELL_GAME and GLIMMERWELL_DATA.
+#
+# The game takes no arguments. Anything given is refused with one usage line
+# and status 2, so that a mistyped option or a word after the command is never
+# run as a program.
 #
 # A machine with no sound output at all (no ALSA playback device, no PulseAudio
 # or PipeWire server) would stop the game at its sound system, so there it
@@ -13,9 +17,14 @@
 # message. An SDL_AUDIODRIVER already set is left as it is.
 set -eu
 
+if [ $# -gt 0 ]; then
+  echo "usage: $(basename "$0")   (no arguments: the game opens its own window)" >&2
+  exit 2
+fi
+
 here=$(dirname "$(readlink -f "$0")")
-game=${1:-$here/../libexec/glimmerwell/glimmerwell}
-data=${2:-$here/../share/glimmerwell}
+game=${GLIMMERWELL_GAME:-$here/../libexec/glimmerwell/glimmerwell}
+data=${GLIMMERWELL_DATA:-$here/../share/glimmerwell}
 
 # ALSA's device nodes; only the tests look elsewhere.
 alsa_devices=${GLIMMERWELL_ALSA_DEVICES:-/dev/snd}

@@ -18,9 +18,16 @@ RATE=22050      # Hz, the rate the game opens the mixer with
 BITRATE=64      # kbit/s, constant bit rate
 # Peaks in dBFS before encoding (MP3 adds up to about 1 dB). The steady tones are set
 # lower than the short percussive ones so that all sound about equally loud.
-PEAK_DB=-3        # quack, crackle, whoosh
+PEAK_DB=-3        # crackle, whoosh
 BLIP_PEAK_DB=-8   # the two jumps, played often, with much more energy per peak
 QUIET_PEAK_DB=-40 # the near-silent jump
+# Effects that can sound at once add up in the mixer, which clips above full scale: a
+# jump and a death start in the same update, a death can follow a chime at once, and
+# the whoosh is still fading when the player, back at the start half a second later,
+# can die. The quack's peak is what leaves every such pair at most -1 dBFS summed at
+# its worst offset (tests/unit/asset_sounds_test.cpp works them out): at -3 dBFS a
+# jump and a death together clipped.
+QUACK_PEAK_DB=-6
 # The balance between the checkpoint's chime and the goal's whoosh: reaching a goal is
 # the bigger moment, so the whoosh must sound at least as loud as the chime. A pure
 # chime carries far more energy per peak than a noise whoosh, and it is played often
@@ -77,16 +84,21 @@ gen b7.wav synth 0.30 sine %38 gain -21 fade q 0.008 fade t 0 -0 0.29 fade t 0 -
 mix chiuss.wav e6.wav 0 e7.wav 0 b6.wav 0.12 b7.wav 0.12
 finish chiuss "$CHIME_PEAK_DB"
 
-# cuack (death): a comic quack. A buzzy sawtooth glides up for 0.06 s and then down
-# from 417 to 230 Hz; a 36 Hz tremolo adds the rasp and band-pass filters around 1 kHz
-# give it the nasal duck voice. The first glide is exactly 20 cycles long, so the
-# second starts in phase and the join does not click.
-gen q1.wav synth 0.06 sawtooth 250:416.667 gain -12
-gen q2.wav synth 0.26 sawtooth 416.667:230 gain -12
+# cuack (death): a low, comic quack. A buzzy sawtooth glides up for 0.06 s and then
+# down from 213 to 110 Hz; a 36 Hz tremolo adds the rasp. It must not sound like the
+# jump, which a death often follows at once: the jump's energy lies between 600 and
+# 1200 Hz and above, so the quack is kept well below it, its spectral centroid more
+# than an octave lower (about 520 Hz against the jump's 1400). Band limits around a
+# boost at 480 Hz give it a hollow, nasal voice there: high-passed at 250 Hz, since the
+# ear hears the fundamental below it faintly and it would only add peak, and low-passed
+# at 800 Hz. The first glide is exactly 10 cycles long, so the second starts in phase
+# and the join does not click.
+gen q1.wav synth 0.06 sawtooth 120:213.333 gain -12
+gen q2.wav synth 0.26 sawtooth 213.333:110 gain -12
 sx "$work/q1.wav" "$work/q2.wav" "$work/cuack.wav" \
-  tremolo 36 30 highpass 450 bandpass 1000 1.5q bandpass 1100 1q equalizer 2400 1.2q +5 \
+  tremolo 36 20 highpass 250 highpass 250 lowpass 800 lowpass 800 equalizer 480 1q +6 \
   fade q 0.012 -0 0.1
-finish cuack "$PEAK_DB"
+finish cuack "$QUACK_PEAK_DB"
 
 # jump: a short rising blip, a narrow square wave sweeping from 330 to 780 Hz,
 # softened by a low-pass filter.

@@ -5,11 +5,15 @@
 //
 //   time, jumps, red passes, worst retry  as solve_levels reports them;
 //   deadly jumps        jumps of the route whose mistimed press or hold kills;
-//   press, hold         the tightest press and hold windows among them;
+//   press, hold         the tightest press and hold windows among them (the
+//                       press with the best hold and held for a full jump,
+//                       the hold with the route's press and with the press
+//                       in the middle of its window);
 //   ±2 survival         the share of seeded trials in which a player who aims
 //                       at the middle of every window and misses each key
-//                       event by up to 2 updates either way gets through every
-//                       segment (checkpoint to checkpoint), and the worst segment;
+//                       event by up to 2 updates either way lives through
+//                       every segment (checkpoint to checkpoint), and the
+//                       worst segment;
 //   most similar        the most alike pair of 24-cell stretches between this
 //                       level and another;
 //   landing, pit        the narrowest floor the route lands on and red pit it
@@ -35,11 +39,11 @@
 
 #include "core/fatal.h"
 #include "core/keys.h"
-#include "core/sound.h"
 #include "drawing/glyph_cache.h"
 #include "level_run.h"
 #include "level_screen.h"
 #include "level_text.h"
+#include "muted_sound.h"
 #include "replay.h"
 #include "route_trace.h"
 #include "world/tile_set.h"
@@ -47,13 +51,6 @@
 namespace {
 
 constexpr float UPDATES_PER_SECOND = 120.0f;
-
-// Jumps are played through the player, which plays the jump sound: here it
-// goes nowhere.
-class SilentOutput : public SoundOutput {
- public:
-  void play(Sound, Repeat, float) override {}
-};
 
 // ---------------------------------------------------------------------------
 // Playing a plan (key events) from a moment of a route.
@@ -193,6 +190,7 @@ struct Window {
 struct JumpFigures {
   std::uint32_t at = 0, hold = 0;  // the route's
   Window press;  // updates the press may move, relative to the route's, with the best hold
+  Window press_full_hold;  // the same with the key held for a full jump
   Window hold_window;  // hold lengths, with the route's press
   Window centred_hold;  // hold lengths, with the press in the middle of its window
   std::uint32_t aim_at = 0, aim_hold = 0;  // where a careful player aims
@@ -257,8 +255,15 @@ class JumpJudge {
 
   // Some hold lands a press at `at` where the plan's jump lands; tries holds
   // nearest the plan's first. `died` tells whether any hold tried killed.
-  bool lands_with_some_hold(std::size_t k, std::uint32_t at, bool& died) const {
+  // With `only_full_hold`, the key is held for a full jump (or up to the
+  // next press), and no other hold is tried.
+  bool lands_with_some_hold(std::size_t k, std::uint32_t at, bool& died, bool only_full_hold = false) const {
     died = false;
+    if (only_full_hold) {
+      const Verdict v = judge(k, at, std::max<std::uint32_t>(1, longest_hold(k, at)));
+      died = v == Verdict::Dies;
+      return v == Verdict::Lands;
+    }
     const std::int64_t longest = longest_hold(k, at);
     const std::int64_t start = std::clamp<std::int64_t>(route_hold(k), 1, std::max<std::int64_t>(longest, 1));
     for (std::int64_t step = 0; step <= FULL_HOLD_UPDATES; ++step) {
@@ -272,7 +277,8 @@ class JumpJudge {
     return false;
   }
 
-  // The consecutive holds, from `from` outward, that live with a press at `at`.
+  // The consecutive holds, from `from` outward, that land a press at `at`
+  // where the plan's jump lands.
   Window hold_window(std::size_t k, std::uint32_t at, std::uint32_t from) const {
     Window w{from, from};
     const std::uint32_t longest = longest_hold(k, at);
@@ -336,6 +342,30 @@ class JumpJudge {
       }
       ++f.press.hi;
     }
+    // The press again, held for a full jump: the simplest way to play it.
+    f.press_full_hold.lo = f.press_full_hold.hi = anchor - press.at;
+    {
+      bool full_died = false;
+      if (!lands_with_some_hold(k, static_cast<std::uint32_t>(anchor), full_died, true)) {
+        f.press_full_hold = Window{0, -1, full_died, full_died};
+      }
+    }
+    if (f.press_full_hold.size() > 0) {
+      while (can_press(press.at + f.press_full_hold.lo - 1)) {
+        if (!lands_with_some_hold(k, static_cast<std::uint32_t>(press.at + f.press_full_hold.lo - 1), died, true)) {
+          f.press_full_hold.death_below = died;
+          break;
+        }
+        --f.press_full_hold.lo;
+      }
+      while (can_press(press.at + f.press_full_hold.hi + 1)) {
+        if (!lands_with_some_hold(k, static_cast<std::uint32_t>(press.at + f.press_full_hold.hi + 1), died, true)) {
+          f.press_full_hold.death_above = died;
+          break;
+        }
+        ++f.press_full_hold.hi;
+      }
+    }
     // The hold, with the plan's press.
     const std::uint32_t hold = std::max<std::uint32_t>(1, route_hold(k));
     f.hold_window = hold_window(k, press.at, hold);
@@ -348,8 +378,8 @@ class JumpJudge {
   }
 
  private:
-  // The widest run of holds that live with a press at `at` (the one with the
-  // route's hold, if that lives).
+  // The widest run of holds that land a press at `at` where the plan's jump
+  // lands (the one with the plan's own hold, if that lands).
   Window best_holds(std::size_t k, std::uint32_t at) const {
     const std::uint32_t longest = longest_hold(k, at);
     const std::uint32_t mine = std::clamp<std::uint32_t>(route_hold(k), 1, std::max<std::uint32_t>(longest, 1));
@@ -681,6 +711,7 @@ struct LevelReport {
   std::uint32_t deadly = 0;
   std::uint32_t tightest_press = 0, tightest_hold = 0;  // 0: none deadly
   std::uint32_t tightest_centred_hold = 0;
+  std::uint32_t tightest_press_full_hold = 0;
   Survival survival;
   Likeness alike;
   ScreenFigures screen;
@@ -707,6 +738,10 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
     if (f.press.deadly() || f.hold_window.deadly() || f.centred_hold.deadly()) ++rep.deadly;
     if (f.press.deadly() && (rep.tightest_press == 0 || f.press.size() < rep.tightest_press)) {
       rep.tightest_press = f.press.size();
+    }
+    if (f.press_full_hold.deadly() &&
+        (rep.tightest_press_full_hold == 0 || f.press_full_hold.size() < rep.tightest_press_full_hold)) {
+      rep.tightest_press_full_hold = f.press_full_hold.size();
     }
     if (f.hold_window.deadly() && (rep.tightest_hold == 0 || f.hold_window.size() < rep.tightest_hold)) {
       rep.tightest_hold = f.hold_window.size();
@@ -771,9 +806,9 @@ void print_jumps(const LevelReport& rep) {
               level_name(rep.number).c_str());
   for (std::size_t k = 0; k < rep.jumps.size(); ++k) {
     const JumpFigures& f = rep.jumps[k];
-    std::printf("  %2zu  at %5u hold %2u   press %-16s  hold %-14s  centred hold %-14s  aim %5u hold %2u\n", k + 1,
-                f.at, f.hold, window_span(f.press).c_str(), window_span(f.hold_window).c_str(),
-                window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
+    std::printf("  %2zu  at %5u hold %2u   press %-16s  (full hold %-16s)  hold %-14s  centred hold %-14s  aim %5u hold %2u\n",
+                k + 1, f.at, f.hold, window_span(f.press).c_str(), window_span(f.press_full_hold).c_str(),
+                window_span(f.hold_window).c_str(), window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
   }
   std::printf("  %u segment trials lived but strayed (got through no segment end in time)\n", rep.survival.strayed);
   std::printf("  segments (first update: share of trials that lived):");
@@ -792,7 +827,7 @@ std::string window_text(std::uint32_t updates) {
 }
 
 void print_table(const std::vector<LevelReport>& reports) {
-  std::printf("| level | time (s) | jumps | red passes | worst retry (s) | deadly jumps | tightest press | "
+  std::printf("| level | time (s) | jumps | red passes | worst retry (s) | deadly jumps | tightest press (best hold, full hold) | "
               "tightest hold (route's press, centred press) | ±2 survival (worst segment) | most similar stretch | narrowest landing (px) | "
               "narrowest pit (px) | under text (updates) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -820,7 +855,8 @@ void print_table(const std::vector<LevelReport>& reports) {
     }
     std::printf("| %d | %.3f | %u | %u | %.2f | %u of %zu | %s | %s | %s | %s | %s | %s | %u (%.0f %%) |\n",
                 r.number, static_cast<double>(r.updates) / UPDATES_PER_SECOND, r.route.jumps, r.route.red_passes,
-                r.route.worst_retry, r.deadly, r.jumps.size(), window_text(r.tightest_press).c_str(),
+                r.route.worst_retry, r.deadly, r.jumps.size(),
+                (window_text(r.tightest_press) + ", " + window_text(r.tightest_press_full_hold)).c_str(),
                 (window_text(r.tightest_hold) + ", " + window_text(r.tightest_centred_hold)).c_str(), survival, alike, landing, pit, r.screen.under_text,
                 r.updates ? 100.0 * r.screen.under_text / r.updates : 0.0);
   }
@@ -845,8 +881,7 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
-  SilentOutput silent;
-  set_sound_output(&silent);
+  const MutedSound muted;  // the player's jumps play an effect
   try {
     const std::unique_ptr<GlyphCache> glyphs = GlyphCache::open("assets/fonts/FiraSans-Regular.ttf");
     if (!glyphs) fatal(could_not_load("assets/fonts/FiraSans-Regular.ttf", "not a font the glyph cache can read"));
@@ -870,7 +905,6 @@ int main(int argc, char** argv) {
     }
     if (list_jumps) std::printf("\n");
     print_table(reports);
-    set_sound_output(nullptr);
     return failed == 0 ? 0 : 1;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -7,4 +7,4 @@ cmake -S "$root" -B "$root/out/play" -DCMAKE_BUILD_TYPE=Release -DGLIMMERWELL_TE
 cmake --build "$root/out/play" --target glimmerwell -j "$(nproc)" >/dev/null
 # The launcher starts it from the checkout, where it finds assets/, and
 # silently on a machine without any sound output.
-exec "$root/tools/launcher.sh" "$root/out/play/glimmerwell" "$root"
+GLIMMERWELL_GAME="$root/out/play/glimmerwell" GLIMMERWELL_DATA="$root" exec "$root/tools/launcher.sh"

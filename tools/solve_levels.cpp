@@ -37,7 +37,7 @@
 #include "core/fatal.h"
 #include "core/keys.h"
 #include "level_run.h"
-#include "platform/sound_system.h"
+#include "muted_sound.h"
 #include "replay.h"
 #include "route_trace.h"
 #include "world/tile_set.h"
@@ -431,12 +431,6 @@ ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   return figures;
 }
 
-void start_sounds() {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  start_sound_system(SOUND_CHANNELS);
-  bind_sound(Sound::Jump, "assets/audio/jump.mp3");
-}
-
 constexpr std::size_t REACH_MAX_STATES = 40'000'000;
 
 // Prints, per level, the states reachable from the start and those of their
@@ -530,10 +524,8 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) levels.push_back(n);
   }
   try {
-    start_sounds();
-    const int status = reach_all ? report_reach(levels) : report_routes(levels);
-    stop_sound_system();
-    return status;
+    const MutedSound muted;  // the player's jumps play an effect; nothing needs to hear it
+    return reach_all ? report_reach(levels) : report_routes(levels);
   } catch (const FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const double start = process_seconds();
     phase.player.position = {PLAYER_START.r,
                              PLAYER_START.p + TURN_PER_FRAME * static_cast<float>(frame)};
-    canvas.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
+    canvas.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
     canvas.clear(CLEAR_COLOUR);
     if (game) phase.render(canvas, nullptr);
     if (straightforward) draw_straightforward(canvas, phase);

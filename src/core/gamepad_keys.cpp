@@ -39,8 +39,8 @@ bool GamepadKeys::held(KeyCode key) const {
 void GamepadKeys::keyboard(const KeyEvent& event, std::vector<KeyEvent>& out) {
   const auto it = std::ranges::find(keyboard_, event.key);
   if (event.down) {
-    // An auto-repeat goes through as it always has; a first press only if
-    // no controller holds the key already.
+    // An auto-repeat goes through, as the keyboard alone would send it; a first
+    // press only if no controller holds the key already.
     if (it == keyboard_.end()) {
       const bool was_held = held(event.key);
       keyboard_.push_back(event.key);

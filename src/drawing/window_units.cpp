@@ -1,6 +1,11 @@
 #include "drawing/window_units.h"
 
+ViewCentre view_centre(const Canvas& canvas) {
+  return {canvas.view_width() / 2.0, canvas.view_height() / 2.0};
+}
+
 Transform window_units(const Canvas& canvas) {
-  const double w = canvas.view_width(), h = canvas.view_height();
-  return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h);
+  const ViewCentre centre = view_centre(canvas);
+  return Transform::identity().translated(centre.x, centre.y).scaled(canvas.view_width(),
+                                                                     canvas.view_height());
 }

@@ -45,10 +45,10 @@ PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {
 
 void EndPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
   const Transform base = Transform::identity();
-  const double cx = canvas.view_width() / 2.0, cy = canvas.view_height() / 2.0;
   if (heart_image) {
-    canvas.image(base, *heart_image, cx - heart_image->width() / 2.0,
-                 cy - heart_image->height() / 2.0);
+    const ViewCentre centre = view_centre(canvas);
+    canvas.image(base, *heart_image, centre.x - heart_image->width() / 2.0,
+                 centre.y - heart_image->height() / 2.0);
   }
   if (!finished && glyphs) {
     draw_text_lines(canvas, *glyphs, entries[entry_index], END_TEXT_POINTS, TextAnchor::Centre,

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <memory>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
+#include "drawing/window_units.h"
 #include "game/fade.h"
 #include "player/player_ghosts.h"
 
@@ -21,7 +23,7 @@ inline constexpr float ENTRY_TIME = 3.0f;        // seconds per entry
 inline constexpr float FLASH_STEP_TIME = 0.75f;  // seconds per flash step
 inline constexpr float END_FADE_TIME = 4.0f;     // seconds of the closing fade to grey
 inline constexpr std::uint32_t END_TEXT_POINTS = 20;
-inline constexpr double END_TEXT_X = 400.0;
+inline constexpr double END_TEXT_X = WINDOW_CENTRE;
 inline constexpr double END_TEXT_BASELINE = 650.0;
 inline constexpr double END_LINE_ADVANCE = 30.0;
 
@@ -52,6 +54,7 @@ inline constexpr std::array<const char*, 13> END_ENTRIES{
 };
 
 struct EndPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Play;  // waits for nothing
   PlayerGhosts ghosts;
   std::size_t entry_index = 0;  // the entry shown
   std::size_t flash_step = 0;   // flash steps started, 0 to 5

@@ -16,6 +16,8 @@ void Game::update(float dt, KeyMap& keys, Canvas& canvas) {
   advance_fade(fade, dt);
 }
 
+PadMode Game::pad_mode() const { return phase_pad_mode(*phase); }
+
 void Game::render(Canvas& canvas, GlyphCache* glyphs) const {
   canvas.clear(CLEAR_COLOUR);
   render_phase(*phase, canvas, glyphs);

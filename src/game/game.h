@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "drawing/geometry.h"
@@ -34,5 +35,8 @@ struct Game {
   void update(float dt, KeyMap& keys, Canvas& canvas);
   // Clears to CLEAR_COLOUR, draws the phase, then the fade over the whole view.
   void render(Canvas& canvas, GlyphCache* glyphs) const;
+  // What a controller's south button and Start stand for in the current phase:
+  // Enter on the title and in the intro, which wait for it; Space elsewhere.
+  PadMode pad_mode() const;
 };
 

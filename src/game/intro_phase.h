@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <string>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
+#include "drawing/window_units.h"
 #include "game/fade.h"
 #include "player/player_ghosts.h"
 
@@ -22,8 +24,8 @@ inline constexpr float LINE_GAP_TIME = 1.0f;     // seconds between lines
 inline constexpr float INTRO_FADE_TIME = 2.0f;   // seconds of the closing fade to grey
 inline constexpr float INTRO_MARKER_WRAP = 0.65f;  // window units below the centre; it restarts above
 inline constexpr std::uint32_t INTRO_TEXT_POINTS = 20;
-inline constexpr double INTRO_TEXT_X = 400.0;         // window pixels: the line is centred on it
-inline constexpr double INTRO_TEXT_BASELINE = 400.0;  // window pixels
+inline constexpr double INTRO_TEXT_X = WINDOW_CENTRE;         // window pixels: the line is centred on it
+inline constexpr double INTRO_TEXT_BASELINE = WINDOW_CENTRE;  // window pixels
 
 inline constexpr std::array<const char*, 5> INTRO_LINES{
     "i was born at the rim.",
@@ -34,6 +36,7 @@ inline constexpr std::array<const char*, 5> INTRO_LINES{
 };
 
 struct IntroPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Menu;  // the south button goes on, as Enter
   PlayerGhosts ghosts;
   std::size_t line_index = 0;  // the line shown, or between lines the next one
   float show_timer = 0.0f;     // seconds the visible line has been shown

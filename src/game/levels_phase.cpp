@@ -77,10 +77,9 @@ PhaseSwitch LevelsPhase::update(float dt, const KeyMap& keys, ScreenFade& fade) 
 void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, checkpoint)); }
 
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
-  const double w = canvas.view_width(), h = canvas.view_height();
   const float num_p = static_cast<float>(collection.current().num_p());
   const float theta = -(player.position.p * FULL_TURN / num_p + QUARTER_TURN);
-  return Transform::identity().translated(w / 2.0, h / 2.0).scaled(w, h).rotated(theta);
+  return window_units(canvas).rotated(theta);
 }
 
 // What TileSet::draw_tiles draws for each pass, layer after layer, from the

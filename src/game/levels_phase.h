@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
+#include "drawing/window_units.h"
 #include "game/fade.h"
 #include "player/player.h"
 #include "player/player_ghosts.h"
@@ -26,10 +28,8 @@ inline constexpr std::size_t LEVEL_COUNT = 10;
 inline constexpr PolarPoint START_POSITION{20.0f, 0.0f};  // where every level begins
 inline constexpr PolarPoint RESPAWN_OFFSET{1.5f, 0.5f};  // checkpoint cell to respawn point
 inline constexpr float LEVELS_EXIT_FADE_TIME = 1.0f;  // seconds
-// The camera turns the player's angle, p 2 pi / num_p, a quarter turn further,
-// to straight above the window centre (single precision).
-inline constexpr float FULL_TURN = 2.0f * PI_F;     // radians
-inline constexpr float QUARTER_TURN = PI_F / 2.0f;  // radians
+// The camera turns the player's angle, p FULL_TURN / num_p, a quarter turn
+// further, to straight above the window centre (single precision).
 
 inline constexpr Colour GROUND_COLOUR{0.235f, 0.627f, 0.816f, 1.0f};
 inline constexpr Colour DEADLY_COLOUR{1.0f, 0.251f, 0.251f, 1.0f};
@@ -51,7 +51,7 @@ inline constexpr std::array<TilePass, 4> TILE_PASSES{{
 inline constexpr std::uint32_t CAPTION_POINTS = 14;
 inline constexpr double CAPTION_X = 14.0;
 inline constexpr double CAPTION_BASELINE = 28.0;
-inline constexpr double TUTORIAL_X = 400.0;
+inline constexpr double TUTORIAL_X = WINDOW_CENTRE;
 inline constexpr double TUTORIAL_BASELINE = 786.0;
 inline constexpr double LEVEL_LINE_ADVANCE = 21.0;
 
@@ -93,6 +93,7 @@ constexpr PolarPoint respawn_point(bool checkpoint_set, CheckpointCell checkpoin
 }
 
 struct LevelsPhase {
+  static constexpr PadMode PAD_MODE = PadMode::Play;  // the south button jumps, as Space
   std::vector<std::string> level_files;
   std::vector<std::string> captions;
   std::vector<std::string> tutorials;

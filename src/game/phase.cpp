@@ -11,3 +11,7 @@ PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade&
 void render_phase(const Phase& phase, Canvas& canvas, GlyphCache* glyphs) {
   std::visit([&](const auto& p) { p.render(canvas, glyphs); }, phase.value);
 }
+
+PadMode phase_pad_mode(const Phase& phase) {
+  return std::visit([](const auto& p) { return p.PAD_MODE; }, phase.value);
+}

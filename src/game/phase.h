@@ -3,6 +3,8 @@
 //   enter(keys, fade, canvas)            loads its textures through `canvas`, registers keys
 //   update(dt, keys, fade) -> switch     nullptr to stay, or the next phase
 //   render(canvas, glyphs)               draws; glyphs is null when there is no font
+// and says in PAD_MODE what a controller's south button and Start stand for
+// while it is current (core/gamepad_keys.h).
 // The phase that leaves builds its successor and hands it back from update:
 // title -> intro -> levels -> end -> title.
 // Phase holds whichever phase is current; the functions below run its
@@ -12,6 +14,7 @@
 #include <memory>
 #include <variant>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/end_phase.h"
@@ -29,3 +32,4 @@ struct Phase {
 void enter_phase(Phase& phase, KeyMap& keys, ScreenFade& fade, Canvas& canvas);
 PhaseSwitch update_phase(Phase& phase, float dt, const KeyMap& keys, ScreenFade& fade);
 void render_phase(const Phase& phase, Canvas& canvas, GlyphCache* glyphs);
+PadMode phase_pad_mode(const Phase& phase);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
 #include "game/fade.h"
@@ -13,6 +14,7 @@ using PhaseSwitch = std::unique_ptr<Phase>;
 class GlyphCache;
 
 struct TitlePhase {
+  static constexpr PadMode PAD_MODE = PadMode::Menu;  // the south button starts, as Enter
   std::unique_ptr<Texture> title_image;
   std::unique_ptr<Texture> press_enter_image;
   float blink_timer = 0.0f;  // seconds until the press-enter image toggles

@@ -2,30 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
+#include "platform/gl_program.h"
 
 namespace {
 
-constexpr const char* VERTEX_SHADER = R"(#version 150 core
+constexpr const char* VERTEX_SHADER = R"(
 in vec2 position;   // window pixels, y down
 in vec2 tex_coord;
 in vec4 colour;
-uniform vec2 view_size;  // window pixels
 out vec2 frag_tex_coord;
 out vec4 frag_colour;
 void main() {
   frag_tex_coord = tex_coord;
   frag_colour = colour;
-  gl_Position = vec4(position.x * 2.0 / view_size.x - 1.0, 1.0 - position.y * 2.0 / view_size.y,
-                     0.0, 1.0);
+  gl_Position = clip_position(position);
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 150 core
+constexpr const char* FRAGMENT_SHADER = R"(
 in vec2 frag_tex_coord;
 in vec4 frag_colour;
 uniform sampler2D tex;
@@ -33,71 +31,17 @@ out vec4 out_colour;
 void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
 )";
 
-constexpr const char* FLAT_FRAGMENT_SHADER = R"(#version 150 core
+constexpr const char* FLAT_FRAGMENT_SHADER = R"(
 in vec2 frag_tex_coord;
 in vec4 frag_colour;
 out vec4 out_colour;
 void main() { out_colour = frag_colour; }
 )";
 
-// A layer mesh's quads: each corner is placed from its ring coordinate and
-// direction by the draw's radii and transform, and nudged outward by the
-// margin; the fragment shader then keeps what lies inside the sector, whose
-// rings and edge directions every corner carries.
-constexpr const char* LAYER_VERTEX_SHADER = R"(#version 150 core
-in float ring;
-in vec2 direction;  // pushed out on the outer corners
-in vec2 nudge;      // away from the sector, to be scaled by the margin
-in vec2 rings;      // the sector's inner and outer ring coordinates
-in vec4 edges;      // unit directions of its first and last edge
-uniform vec2 view_size;  // window pixels
-uniform vec3 row0;       // transform to window pixels, first row
-uniform vec3 row1;       // second row
-uniform vec3 placement;  // inner radius, outer radius, ring count
-uniform vec2 slack;      // world units: the quads' margin, the edges' tolerance
-out vec2 world;
-flat out vec2 radii_squared;
-flat out vec4 edge_directions;
-float radius_at(float r) { return placement.x + r * (placement.y - placement.x) / placement.z; }
-void main() {
-  world = radius_at(ring) * direction + slack.x * nudge;
-  float a = radius_at(rings.x);
-  float b = radius_at(rings.y);
-  float near = max(min(a, b) - slack.y, 0.0);
-  float far = max(a, b) + slack.y;
-  radii_squared = vec2(near * near, far * far);
-  edge_directions = edges;
-  vec2 position = vec2(dot(row0, vec3(world, 1.0)), dot(row1, vec3(world, 1.0)));
-  gl_Position = vec4(position.x * 2.0 / view_size.x - 1.0, 1.0 - position.y * 2.0 / view_size.y,
-                     0.0, 1.0);
-}
-)";
-
-constexpr const char* LAYER_FRAGMENT_SHADER = R"(#version 150 core
-in vec2 world;
-flat in vec2 radii_squared;
-flat in vec4 edge_directions;
-uniform vec2 slack;
-uniform vec4 colour;
-out vec4 out_colour;
-void main() {
-  float rr = dot(world, world);
-  if (rr < radii_squared.x || rr > radii_squared.y) discard;
-  if (edge_directions.x * world.y - edge_directions.y * world.x < -slack.y) discard;
-  if (edge_directions.z * world.y - edge_directions.w * world.x > slack.y) discard;
-  out_colour = colour;
-}
-)";
-
 // Attribute slots, bound before linking.
 constexpr GLuint POSITION_ATTRIBUTE = 0;
 constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
 constexpr GLuint COLOUR_ATTRIBUTE = 2;
-constexpr GLuint RING_ATTRIBUTE = 0;  // layer meshes
-constexpr GLuint DIRECTION_ATTRIBUTE = 1;
-constexpr GLuint NUDGE_ATTRIBUTE = 2;
-constexpr GLuint RINGS_ATTRIBUTE = 3;
-constexpr GLuint EDGES_ATTRIBUTE = 4;
 
 constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
 
@@ -114,150 +58,11 @@ class GlTexture : public Texture {
   GLuint id_;
 };
 
-// One corner of the quad that covers a slice of a sector.
-struct CoverVertex {
-  float ring;                  // the slice's inner or outer ring coordinate
-  float dir_x, dir_y;          // the corner's direction, pushed out on the outer arc
-  float nudge_x, nudge_y;      // outward from the slice at this corner
-  float ring_from, ring_to;    // the sector's, on every corner
-  float from_x, from_y, to_x, to_y;  // the slice's edge directions, on every corner
-};
-
-// The quads of one sector, two triangles a slice, appended to `out`. A
-// sector with nothing inside adds none.
-void cover_sector(const LayerSector& sector, std::vector<CoverVertex>& out) {
-  constexpr double FULL_TURN = 2.0 * std::numbers::pi * (1.0 + 1e-6);  // and a rounding
-  const double span = static_cast<double>(sector.angle_to) - sector.angle_from;
-  if (span > FULL_TURN) fatal("A layer mesh was made with a sector wider than a full turn");
-  if (!(span > 0.0) || !(sector.ring_to > sector.ring_from)) return;
-  const auto slices = static_cast<int>(std::ceil(span / GlCanvas::MAX_SLICE_ANGLE));
-  // The outer side of a slice's quad touches the arc at its middle.
-  const auto push_out = static_cast<float>(1.0 / std::cos(span / slices / 2.0));
-  const auto angle = [&](int i) {
-    if (i == 0) return sector.angle_from;
-    if (i == slices) return sector.angle_to;
-    return static_cast<float>(sector.angle_from + span * i / slices);
-  };
-  float c0 = std::cos(angle(0)), s0 = std::sin(angle(0));
-  for (int i = 1; i <= slices; ++i) {
-    const float c1 = std::cos(angle(i)), s1 = std::sin(angle(i));
-    const auto corner = [&](bool outer, bool last) {
-      const float c = last ? c1 : c0, s = last ? s1 : s0;
-      const float radial = outer ? 1.0f : -1.0f, along = last ? 1.0f : -1.0f;
-      const float push = outer ? push_out : 1.0f;
-      return CoverVertex{outer ? sector.ring_to : sector.ring_from,
-                         c * push, s * push,
-                         radial * c - along * s, radial * s + along * c,
-                         sector.ring_from, sector.ring_to,
-                         c0, s0, c1, s1};
-    };
-    const CoverVertex in0 = corner(false, false), in1 = corner(false, true);
-    const CoverVertex out0 = corner(true, false), out1 = corner(true, true);
-    out.insert(out.end(), {in0, out0, out1, in0, out1, in1});
-    c0 = c1;
-    s0 = s1;
-  }
-}
-
-// A layer mesh in a GL buffer of its own, with the vertex array that reads it.
-class GlLayerMesh : public LayerMesh {
- public:
-  GlLayerMesh(GlCanvas& owner, const LayerMeshData& data) : LayerMesh(data), owner_(owner) {
-    std::vector<CoverVertex> vertices;
-    for (std::size_t part = 0; part < data.part_count(); ++part) {
-      const std::size_t first = data.part_first(part);
-      for (std::size_t i = first; i < first + data.part_size(part); ++i) {
-        cover_sector(data.sectors[i], vertices);
-      }
-      part_ends_.push_back(vertices.size());
-    }
-    glGenVertexArrays(1, &vertex_array_);
-    glGenBuffers(1, &buffer_);
-    glBindVertexArray(vertex_array_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(CoverVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
-    const auto attribute = [](GLuint slot, GLint size, std::size_t offset) {
-      glEnableVertexAttribArray(slot);
-      glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(CoverVertex),
-                            reinterpret_cast<const void*>(offset));
-    };
-    attribute(RING_ATTRIBUTE, 1, offsetof(CoverVertex, ring));
-    attribute(DIRECTION_ATTRIBUTE, 2, offsetof(CoverVertex, dir_x));
-    attribute(NUDGE_ATTRIBUTE, 2, offsetof(CoverVertex, nudge_x));
-    attribute(RINGS_ATTRIBUTE, 2, offsetof(CoverVertex, ring_from));
-    attribute(EDGES_ATTRIBUTE, 4, offsetof(CoverVertex, from_x));
-  }
-  ~GlLayerMesh() override {
-    glDeleteBuffers(1, &buffer_);
-    glDeleteVertexArrays(1, &vertex_array_);
-  }
-  const GlCanvas& owner() const { return owner_; }
-  GLuint vertex_array() const { return vertex_array_; }
-  // The vertices of part `part`'s quads.
-  GLint first_vertex(std::size_t part) const {
-    return static_cast<GLint>(part == 0 ? 0 : part_ends_[part - 1]);
-  }
-  GLsizei vertex_count(std::size_t part) const {
-    return static_cast<GLsizei>(part_ends_[part] - static_cast<std::size_t>(first_vertex(part)));
-  }
-
- private:
-  GlCanvas& owner_;
-  std::vector<std::size_t> part_ends_;  // in vertices
-  GLuint vertex_array_ = 0;
-  GLuint buffer_ = 0;
-};
-
 // The standard sRGB decoding curve, one component.
 float srgb_to_linear(float c) {
   const double v = c;
   const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   return static_cast<float>(linear);
-}
-
-GLuint compile_shader(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    fatal(std::string("Could not compile the drawing shader: ") + log);
-  }
-  return shader;
-}
-
-GLuint build_program(const char* vertex_source, const char* fragment_source) {
-  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_source);
-  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_source);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glBindAttribLocation(program, POSITION_ATTRIBUTE, "position");
-  glBindAttribLocation(program, TEX_COORD_ATTRIBUTE, "tex_coord");
-  glBindAttribLocation(program, COLOUR_ATTRIBUTE, "colour");
-  glBindAttribLocation(program, RING_ATTRIBUTE, "ring");
-  glBindAttribLocation(program, DIRECTION_ATTRIBUTE, "direction");
-  glBindAttribLocation(program, NUDGE_ATTRIBUTE, "nudge");
-  glBindAttribLocation(program, RINGS_ATTRIBUTE, "rings");
-  glBindAttribLocation(program, EDGES_ATTRIBUTE, "edges");
-  glBindFragDataLocation(program, 0, "out_colour");
-  glLinkProgram(program);
-  glDeleteShader(vertex);  // flagged; freed with the program
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    fatal(std::string("Could not link the drawing shader: ") + log);
-  }
-  return program;
 }
 
 // Reads the colour encoding of the default framebuffer's back buffer (front
@@ -307,19 +112,15 @@ GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
                                                  : encoding == FramebufferEncoding::Srgb;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
+  const std::initializer_list<AttributeSlot> attributes = {
+      {POSITION_ATTRIBUTE, "position"}, {TEX_COORD_ATTRIBUTE, "tex_coord"},
+      {COLOUR_ATTRIBUTE, "colour"}};
   if (shortcuts_) {
-    flat_program_ = build_program(VERTEX_SHADER, FLAT_FRAGMENT_SHADER);
-    flat_view_size_uniform_ = glGetUniformLocation(flat_program_, "view_size");
+    flat_program_ = build_program(VERTEX_SHADER, FLAT_FRAGMENT_SHADER, attributes);
+    flat_projection_ = projection_uniforms(flat_program_);
   }
-  program_ = build_program(VERTEX_SHADER, FRAGMENT_SHADER);
-  layer_program_ = build_program(LAYER_VERTEX_SHADER, LAYER_FRAGMENT_SHADER);
-  layer_uniforms_ = {glGetUniformLocation(layer_program_, "view_size"),
-                     glGetUniformLocation(layer_program_, "row0"),
-                     glGetUniformLocation(layer_program_, "row1"),
-                     glGetUniformLocation(layer_program_, "placement"),
-                     glGetUniformLocation(layer_program_, "slack"),
-                     glGetUniformLocation(layer_program_, "colour")};
-  view_size_uniform_ = glGetUniformLocation(program_, "view_size");
+  program_ = build_program(VERTEX_SHADER, FRAGMENT_SHADER, attributes);
+  projection_ = projection_uniforms(program_);
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "tex"), 0);
 
@@ -355,20 +156,17 @@ GlCanvas::~GlCanvas() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
   glDeleteProgram(program_);
-  glDeleteProgram(layer_program_);
   if (flat_program_ != 0) glDeleteProgram(flat_program_);
 }
 
-void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
-                           double view_height) {
-  view_width_ = view_width;
-  view_height_ = view_height;
+void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
+  view_ = picture.view;
   draw_calls_ = 0;
   triangles_drawn_ = 0;
   vertices_.clear();
   batch_texture_ = white_texture_;
 
-  glViewport(0, 0, draw_width, draw_height);
+  glViewport(0, 0, drawable.width, drawable.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
@@ -388,14 +186,11 @@ void GlCanvas::begin_frame(int draw_width, int draw_height, double view_width,
   }
   if (flat_program_ != 0) {
     glUseProgram(flat_program_);
-    glUniform2f(flat_view_size_uniform_, static_cast<float>(view_width),
-                static_cast<float>(view_height));
+    set_projection(flat_projection_, drawable, picture);
   }
-  glUseProgram(layer_program_);
-  glUniform2f(layer_uniforms_.view_size, static_cast<float>(view_width),
-              static_cast<float>(view_height));
+  sectors_.begin_frame(drawable, picture);
   glUseProgram(program_);
-  glUniform2f(view_size_uniform_, static_cast<float>(view_width), static_cast<float>(view_height));
+  set_projection(projection_, drawable, picture);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glActiveTexture(GL_TEXTURE0);
@@ -506,40 +301,19 @@ void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, c
 
 std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) {
   flush();  // the batch's vertex array stays as it was; flush() binds it again anyway
-  return std::make_unique<GlLayerMesh>(*this, data);
+  return sectors_.make_mesh(data);
 }
 
 void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                           const LayerPlacement& placement, Colour colour) {
-  const auto* gl_mesh = dynamic_cast<const GlLayerMesh*>(&mesh);
-  if (!gl_mesh || &gl_mesh->owner() != this) {
-    fatal("A layer mesh was drawn that this OpenGL canvas did not make");
-  }
+  if (!sectors_.made(mesh)) fatal("A layer mesh was drawn that this OpenGL canvas did not make");
   if (part >= mesh.part_count()) fatal("A layer mesh was drawn with a part it does not have");
-  const GLsizei count = gl_mesh->vertex_count(part);
-  // Window pixels per world unit: `most` is at least the transform's largest
-  // stretch and `least` at most its smallest, so that the margin reaches a
-  // pixel in every direction and the tolerance stays within its fraction of one.
-  const double most = std::sqrt(t.m00 * t.m00 + t.m01 * t.m01 + t.m10 * t.m10 + t.m11 * t.m11);
-  const double least = std::fabs(t.m00 * t.m11 - t.m01 * t.m10) / most;
-  if (count == 0 || (shortcuts_ && colour.a == 0.0f) || !(least > 0.0)) return;  // nothing shows
+  if ((shortcuts_ && colour.a == 0.0f) || !sectors_.shows(t, mesh, part)) return;  // nothing shows
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;
   set_direct_writes(direct);
-  const Colour c = direct ? colour : encode(colour);
-  glUseProgram(layer_program_);
-  glUniform3f(layer_uniforms_.row0, static_cast<float>(t.m00), static_cast<float>(t.m01),
-              static_cast<float>(t.m02));
-  glUniform3f(layer_uniforms_.row1, static_cast<float>(t.m10), static_cast<float>(t.m11),
-              static_cast<float>(t.m12));
-  glUniform3f(layer_uniforms_.placement, placement.inner, placement.outer, placement.rings);
-  glUniform2f(layer_uniforms_.slack, static_cast<float>(COVER_MARGIN / least),
-              static_cast<float>(EDGE_TOLERANCE / most));
-  glUniform4f(layer_uniforms_.colour, c.r, c.g, c.b, c.a);
-  glBindVertexArray(gl_mesh->vertex_array());
-  glDrawArrays(GL_TRIANGLES, gl_mesh->first_vertex(part), count);
+  triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct ? colour : encode(colour));
   ++draw_calls_;
-  triangles_drawn_ += count / 3;
 }
 
 void GlCanvas::image(const Transform& t, const Texture& texture, double x, double y) {

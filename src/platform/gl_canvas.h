@@ -16,18 +16,12 @@
 // light); on a linear framebuffer colours and images go through unconverted.
 // Blending uses straight (not premultiplied) alpha throughout.
 //
-// Layer meshes (canvas.h) live in GL buffers of their own, one vertex array
-// each, made once; drawing one part is a single draw call through the layer
-// shader, which places every vertex from the draw's uniforms: the layer's
-// radii, the transform and the colour. No vertex of a layer passes through the
-// CPU in a frame. Each sector (cut into slices of at most MAX_SLICE_ANGLE) is
-// drawn as one quad that covers it with a pixel to spare, and the fragment
-// shader keeps the pixels whose centres lie inside the sector: between its two
-// radii and its two straight edges. So arcs are true arcs at any size, and a
-// few large triangles cover what thousands of thin ones did. A pixel within
-// EDGE_TOLERANCE of an edge counts as inside on both sides: two sectors that
-// share an edge place it with their own rounding, and must not both leave out
-// a pixel centre that lies on it.
+// Layer meshes (canvas.h) are drawn by the sector renderer (gl_sectors.h):
+// each sector cut out of a covering quad by its fragment shader.
+//
+// A frame is drawn into the whole drawable (the window's framebuffer); the
+// game's picture, in window pixels, lands where begin_frame's placement puts
+// it, scaled to framebuffer pixels.
 //
 // Shortcuts that leave every pixel as it would be (with a software rasteriser
 // every triangle and every fragment costs CPU):
@@ -50,6 +44,9 @@
 #include <vector>
 
 #include "drawing/canvas.h"
+#include "platform/frame_size.h"
+#include "platform/gl_program.h"
+#include "platform/gl_sectors.h"
 
 enum class Shortcuts {
   All,   // as the game draws
@@ -75,9 +72,10 @@ class GlCanvas : public Canvas {
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
-  // Sets the viewport (draw size in framebuffer pixels), the projection (view
-  // size in window pixels) and every piece of GL state the drawing relies on.
-  void begin_frame(int draw_width, int draw_height, double view_width, double view_height);
+  // Sets the viewport (the whole drawable), the projection (the picture's
+  // window pixels to where it lies in the drawable) and every piece of GL
+  // state the drawing relies on.
+  void begin_frame(PixelSize drawable, const PicturePlacement& picture);
   // Draws whatever is still buffered.
   void end_frame();
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
@@ -85,8 +83,8 @@ class GlCanvas : public Canvas {
   long triangles_drawn_last_frame() const { return triangles_drawn_last_frame_; }
   bool srgb_framebuffer() const { return srgb_; }
 
-  double view_width() const override { return view_width_; }
-  double view_height() const override { return view_height_; }
+  double view_width() const override { return view_.width; }
+  double view_height() const override { return view_.height; }
   void clear(Colour colour) override;
   void fill_rect(const Transform& t, double x, double y, double w, double h, Colour colour) override;
   void triangle_list(const Transform& t, Colour colour,
@@ -101,17 +99,6 @@ class GlCanvas : public Canvas {
 
   // Called by this canvas's textures when they are dropped.
   void release_texture(GLuint id);
-
-  // Widest slice of a sector that one quad covers: its outer side stands up
-  // to 1 / cos(MAX_SLICE_ANGLE / 2) - 1 (8 %) of the radius beyond the arc,
-  // fragments that the shader throws away. Narrower slices cost more
-  // triangles than they save fragments (measured on the levels).
-  static constexpr double MAX_SLICE_ANGLE = 3.141592653589793 / 4.0;  // radians
-  // How far, in window pixels, a quad reaches beyond its sector on every side:
-  // more than the rasteriser moves a vertex when it snaps it to its grid.
-  static constexpr double COVER_MARGIN = 1.0;
-  // A pixel centre this close to a sector's edge, in window pixels, counts as inside.
-  static constexpr double EDGE_TOLERANCE = 1e-3;
 
  private:
   struct Vertex {
@@ -145,18 +132,10 @@ class GlCanvas : public Canvas {
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
   GLint max_texture_size_ = 0;  // pixels a side
   GLuint program_ = 0;          // texture(tex, uv) * colour
-  GLint view_size_uniform_ = -1;
+  ProjectionUniforms projection_;
   GLuint flat_program_ = 0;     // colour alone, for shapes (Shortcuts::All)
-  GLint flat_view_size_uniform_ = -1;
-  GLuint layer_program_ = 0;    // layer meshes: vertices placed from uniforms
-  struct LayerUniforms {
-    GLint view_size = -1;  // window pixels
-    GLint row0 = -1;       // the transform's first row (m00, m01, m02)
-    GLint row1 = -1;       // and its second
-    GLint placement = -1;  // inner radius, outer radius, ring count
-    GLint slack = -1;      // COVER_MARGIN and EDGE_TOLERANCE in world units
-    GLint colour = -1;     // as the framebuffer wants it
-  } layer_uniforms_;
+  ProjectionUniforms flat_projection_;
+  GlSectorRenderer sectors_;    // layer meshes
   bool direct_writes_ = false;  // blending and sRGB encoding off
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
@@ -165,8 +144,7 @@ class GlCanvas : public Canvas {
   GLuint batch_texture_ = 0;      // texture of the batched vertices
   std::vector<GlyphPageTexture> glyph_pages_;
   std::vector<std::uint8_t> upload_scratch_;  // RGBA expansion of a glyph page
-  double view_width_ = 800.0;
-  double view_height_ = 800.0;
+  ViewSize view_{800.0, 800.0};  // window pixels
   bool shortcuts_ = true;  // Shortcuts::All
   long triangles_drawn_ = 0;
   long triangles_drawn_last_frame_ = 0;

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -65,8 +66,69 @@ std::vector<std::uint8_t> read_stream(SDL_RWops* stream) {
   return bytes;
 }
 
+// SDL's audio drivers that it uses only when they are named in SDL_AUDIODRIVER.
+constexpr const char* DRIVERS_ONLY_ON_REQUEST[] = {"disk", "dummy"};
+
+bool driver_chosen_by_user() {
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  return driver != nullptr && *driver != '\0';
+}
+
+// What each driver SDL tries by itself, in its order, gives when asked for the
+// game's output. Without this a PulseAudio server that has gone away shows up as
+// ALSA's complaint, ALSA being tried after it: the message names every driver
+// and why it could not play (and the server PULSE_SERVER names, if any).
+std::string drivers_tried() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = OUTPUT_FREQUENCY;
+  wanted.format = OUTPUT_FORMAT;
+  wanted.channels = OUTPUT_CHANNELS;
+  wanted.samples = CHUNK_SIZE;
+  std::string tried;
+  const StderrSilenced quiet;  // ALSA prints its own lines while it is probed
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string driver = SDL_GetAudioDriver(i);
+    if (std::find(std::begin(DRIVERS_ONLY_ON_REQUEST), std::end(DRIVERS_ONLY_ON_REQUEST), driver) !=
+        std::end(DRIVERS_ONLY_ON_REQUEST)) {
+      continue;
+    }
+    std::string outcome;
+    if (SDL_AudioInit(driver.c_str()) != 0) {
+      outcome = SDL_GetError();
+    } else {
+      const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      if (device == 0) {
+        outcome = SDL_GetError();
+      } else {
+        outcome = "opens now";
+        SDL_CloseAudioDevice(device);
+      }
+      SDL_AudioQuit();
+    }
+    // SDL starts some reasons with the driver's name ("ALSA: ..."); it is said once.
+    if (SDL_strncasecmp(outcome.c_str(), (driver + ": ").c_str(), driver.size() + 2) == 0) {
+      outcome.erase(0, driver.size() + 2);
+    }
+    std::string where;
+    if (driver == "pulseaudio" && SDL_getenv("PULSE_SERVER") != nullptr) {
+      where = std::string(" at PULSE_SERVER=") + SDL_getenv("PULSE_SERVER");
+    }
+    tried += (tried.empty() ? "" : "; ") + driver + where + ": " + outcome;
+  }
+  return tried;
+}
+
 [[noreturn]] void fatal_sdl(const char* what) {
   fatal(std::string("Could not start the sound system: ") + what + ": " + SDL_GetError());
+}
+
+// No sound output could be opened. With a driver the user named, SDL's text says
+// why; otherwise SDL's text is about the last driver it tried, so every driver is
+// named with its own reason.
+[[noreturn]] void fatal_no_output(const char* what) {
+  if (driver_chosen_by_user()) fatal_sdl(what);
+  fatal("Could not start the sound system: no sound output could be opened (tried " + drivers_tried() +
+        ")");
 }
 
 }  // namespace
@@ -81,7 +143,7 @@ void start_sound_system(int channels) {
     const StderrSilenced quiet;
     audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
-  if (!audio_started) fatal_sdl("audio");
+  if (!audio_started) fatal_no_output("audio");
   if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) fatal_sdl("timer");
   // A decoder that is missing is not an error here: its files then fail to bind.
   Mix_Init(MIX_INIT_FLAGS);
@@ -90,7 +152,7 @@ void start_sound_system(int channels) {
     const StderrSilenced quiet;
     device_open = Mix_OpenAudio(OUTPUT_FREQUENCY, OUTPUT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) == 0;
   }
-  if (!device_open) fatal_sdl("Mix_OpenAudio");
+  if (!device_open) fatal_no_output("Mix_OpenAudio");
   Mix_AllocateChannels(channels);
   current_tables = std::make_unique<SoundTables>();
   set_sound_output(current_tables.get());

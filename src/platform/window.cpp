@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
+#include "drawing/image_shrink.h"
+#include "platform/quiet_stderr.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ void request_context(bool srgb) {
   SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, srgb ? 1 : 0);
 }
 
+// Desktops show window icons at 256 pixels at most, and X refuses an icon
+// property beyond its request size (a 2048x2048 icon ends the program), so a
+// larger icon is shrunk to this first.
+constexpr int MAX_ICON_SIDE = 256;  // pixels
+
 // The icon the desktop shows for the window; left out if its file is missing or broken.
 void set_icon(SDL_Window* window) {
   SDL_RWops* file = SDL_RWFromFile(ICON_FILE, "rb");
@@ -35,18 +43,57 @@ void set_icon(SDL_Window* window) {
   Image image;
   std::string error;
   if (!read || !decode_png(bytes.data(), bytes.size(), image, error)) return;
+  Image icon = shrink_to_fit(image, MAX_ICON_SIDE);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
   SDL_FreeSurface(surface);
 }
 
+// SDL's video drivers that show nothing on any screen. With no display to
+// reach SDL falls back to one of them, and the game would run unseen until
+// killed; that counts as a window that cannot be opened, unless the user named
+// the driver in SDL_VIDEODRIVER (the tests do, to draw without a display).
+constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
+
+bool set_in_environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool unseen_without_asking(const char* driver) {
+  if (driver == nullptr || set_in_environment("SDL_VIDEODRIVER")) return false;
+  return std::any_of(std::begin(UNSEEN_VIDEO_DRIVERS), std::end(UNSEEN_VIDEO_DRIVERS),
+                     [driver](const char* unseen) { return SDL_strcmp(driver, unseen) == 0; });
+}
+
+// Why no display could be used: none is named, or the ones named are out of reach.
+std::string no_display_reason() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!set_in_environment(variable)) continue;
+    named += std::string(named.empty() ? "" : ", ") + variable + "=" + SDL_getenv(variable);
+  }
+  if (named.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  return "no display could be reached (" + named + ")";
+}
+
 }  // namespace
 
 Window::Window() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    fatal(std::string("Could not open the window: ") + SDL_GetError());
+  // While SDL looks for a display, the libraries it tries may print lines of
+  // their own (Wayland's, without a runtime directory); a failure is reported
+  // below, in one line.
+  bool video_started = false;
+  {
+    const StderrSilenced quiet;
+    video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!video_started) fatal(std::string("Could not open the window: ") + SDL_GetError());
+  if (unseen_without_asking(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    fatal("Could not open the window: " + no_display_reason());
   }
   // With the sRGB request first, then without it: some systems have no such framebuffer.
   std::string error;

@@ -13,21 +13,16 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
+#include "drawing/window_units.h"  // WINDOW_SIZE
+#include "platform/frame_size.h"
 #include "platform/gamepads.h"
 
 inline constexpr const char* WINDOW_TITLE = "Glimmerwell";
-inline constexpr int WINDOW_SIZE = 800;  // logical pixels per side
 inline constexpr int GL_VERSION_MAJOR = 3;
 inline constexpr int GL_VERSION_MINOR = 2;
 // The window's icon, from the working directory like the font; without it the
 // window simply has none.
 inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-};
 
 class Window {
  public:

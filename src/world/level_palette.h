@@ -13,7 +13,7 @@ struct LevelColour {
   std::array<std::uint8_t, 4> rgba;
 };
 
-inline constexpr std::array<LevelColour, 5> LEVEL_PALETTE{{
+inline constexpr std::array<LevelColour, TILE_TYPE_COUNT> LEVEL_PALETTE{{
     {TileType::Empty, {255, 255, 255, 255}},     // white
     {TileType::Ground, {0, 0, 0, 255}},          // black
     {TileType::Deadly, {255, 0, 0, 255}},        // red

@@ -16,8 +16,6 @@
 #include "world/tile.h"
 #include "world/tile_set.h"
 
-inline constexpr std::size_t TILE_TYPE_COUNT = 5;  // TileType values 0 to 4; one mesh part each
-
 // The layer's mesh: part t holds the sectors of the cells of TileType t (none
 // for Empty). A sector's rings are whole ring boundaries and its angles are
 // cell_edge_angle values, taken exactly, so neighbouring sectors share their

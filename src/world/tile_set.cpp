@@ -105,7 +105,7 @@ float TileSet::radius_at(float r) const {
   return radii.inner + r * (radii.outer - radii.inner) / static_cast<float>(num_r());
 }
 
-float TileSet::angle_at(float p) const { return p * (2.0f * PI_F) / static_cast<float>(num_p()); }
+float TileSet::angle_at(float p) const { return p * FULL_TURN / static_cast<float>(num_p()); }
 
 void TileSet::draw_tiles(TileType type, const Transform& t, const TriangleSink& sink) const {
   const std::size_t rings = num_r();

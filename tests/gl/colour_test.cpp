@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <numbers>
 
 #include "drawing/glyph_cache.h"
 #include "drawing/text.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "world/tile.h"
 
 // Counts heap allocations while `counting` is set, to check that a frame
 // allocates nothing. Not under AddressSanitizer, which owns the allocator.
@@ -61,7 +63,7 @@ class GlCanvasTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
-  void begin() { canvas->begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE); }
+  void begin() { canvas->begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}}); }
 
   // The pixel at window coordinates (x, y), y down, from the bound read buffer.
   static Rgb pixel(int x, int y) {
@@ -163,11 +165,12 @@ TEST_F(GlCanvasTest, TriangleBatchesAllDrawInOneCall) {
 
 // A quarter ring, rings 0 to 2 in two parts (ring 0 to 1, ring 1 to 2).
 LayerMeshData quarter_ring() {
-  return {{{0.0f, 1.0f, 0.0f, 1.5707964f}, {1.0f, 2.0f, 0.0f, 1.5707964f}}, {1, 2}};
+  return {{{0.0f, 1.0f, 0.0f, QUARTER_TURN}, {1.0f, 2.0f, 0.0f, QUARTER_TURN}}, {1, 2}};
 }
 
 // The world's y up, one world unit 800 pixels, the centre in the middle.
-const Transform WORLD_TO_WINDOW = Transform{}.translated(400, 400).scaled(800, -800);
+const Transform WORLD_TO_WINDOW =
+    Transform{}.translated(WINDOW_CENTRE, WINDOW_CENTRE).scaled(WINDOW_SIZE, -WINDOW_SIZE);
 
 TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
@@ -178,9 +181,9 @@ TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 0, {0.1f, 0.4f, 2.0f}, MARKER_BLUE);
   canvas->end_frame();
   const auto at = [](double radius, double degrees) {
-    const double a = degrees * 3.14159265358979 / 180.0;
-    return pixel(static_cast<int>(400.0 + radius * std::cos(a)),
-                 static_cast<int>(400.0 - radius * std::sin(a)));
+    const double a = degrees * std::numbers::pi / 180.0;
+    return pixel(static_cast<int>(WINDOW_CENTRE + radius * std::cos(a)),
+                 static_cast<int>(WINDOW_CENTRE - radius * std::sin(a)));
   };
   EXPECT_EQ(at(140, 45), (Rgb{60, 160, 208}));
   EXPECT_EQ(at(140, 5), (Rgb{60, 160, 208}));
@@ -194,7 +197,7 @@ TEST_F(GlCanvasTest, ALayerMeshLiesWhereItsRadiiAndTransformPutIt) {
   // The same mesh zoomed out and turned a quarter: only uniforms change.
   begin();
   canvas->clear(CLEAR_GREY);
-  canvas->layer_mesh(WORLD_TO_WINDOW.rotated(1.5707964), *mesh, 1, {0.0f, 0.5f, 2.0f},
+  canvas->layer_mesh(WORLD_TO_WINDOW.rotated(QUARTER_TURN), *mesh, 1, {0.0f, 0.5f, 2.0f},
                      MARKER_BLUE);
   canvas->end_frame();
   EXPECT_EQ(at(300, 135), (Rgb{60, 160, 208}));
@@ -212,8 +215,8 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
     GlCanvas target(FramebufferEncoding::Probe, shortcuts);
     const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(
         {{{0.0f, 1.0f, static_cast<float>(from), static_cast<float>(to)},
-          {1.0f, 3.0f, 0.0f, 6.2831855f}}, {1, 2}});
-    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+          {1.0f, 3.0f, 0.0f, FULL_TURN}}, {1, 2}});
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     target.clear(CLEAR_GREY);
     // Ring 0 to 1 is 80 to 200 pixels from the centre, 1 to 3 is 200 to 440 (a whole ring).
     for (std::size_t part : {0, 1}) {
@@ -226,7 +229,7 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
     long wrong = 0, coloured = 0;
     for (int row = 0; row < WINDOW_SIZE; ++row) {
       for (int x = 0; x < WINDOW_SIZE; ++x) {
-        const double dx = x + 0.5 - 400.0, dy = 400.0 - (WINDOW_SIZE - 1 - row + 0.5);
+        const double dx = x + 0.5 - WINDOW_CENTRE, dy = WINDOW_CENTRE - (WINDOW_SIZE - 1 - row + 0.5);
         const double radius = std::hypot(dx, dy);
         const double angle = std::atan2(dy, dx);  // dy counts up, as in the world
         const double along = std::min(std::fabs(radius * std::sin(angle - from)),
@@ -254,8 +257,8 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
 // the edge runs exactly through pixel centres (here the diagonal through the
 // window's centre), no pixel on it may be left out by both.
 TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
-  constexpr float EIGHTH = 0.7853982f;  // radians
-  for (float turn : {0.0f, 1.5707964f, 3.1415927f, 4.712389f}) {
+  constexpr float EIGHTH = FULL_TURN / 8.0f;  // radians
+  for (float turn : {0.0f, QUARTER_TURN, 2.0f * QUARTER_TURN, 3.0f * QUARTER_TURN}) {
     const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(
         {{{0.0f, 1.0f, turn, turn + EIGHTH}, {0.0f, 2.0f, turn + EIGHTH, turn + 2.0f * EIGHTH}},
          {1, 2}});
@@ -288,7 +291,7 @@ TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
 TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
   const auto scene = [](GlCanvas& target) {
     const std::unique_ptr<LayerMesh> mesh = target.make_layer_mesh(quarter_ring());
-    target.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     target.clear(CLEAR_GREY);
     for (int v = 0; v < 256; ++v) {
       const float a = static_cast<float>(v) / 255.0f;
@@ -438,7 +441,7 @@ TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
     GlCanvas linear(FramebufferEncoding::Linear);
     Image image{1, 1, {10, 128, 250, 255}};
     auto texture = linear.make_texture(image);
-    linear.begin_frame(WINDOW_SIZE, WINDOW_SIZE, VIEW_SIZE, VIEW_SIZE);
+    linear.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     linear.clear(CLEAR_GREY);
     linear.fill_rect(Transform{}, 0, 0, 100, 100, MARKER_BLUE);
     linear.image(Transform{}.scaled(10, 10), *texture, 20, 20);

@@ -13,8 +13,8 @@
 #include "game/game.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "../support/app_sounds.h"
 #include "../support/cycle_driver.h"
-#include "../support/sound_spy.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using Rgb = std::array<int, 3>;
 class FullCycle : public testing::Test {
  protected:
   Window window;
-  SoundSpy sounds;
+  AppSounds sounds;
   GlCanvas canvas;
   std::unique_ptr<GlyphCache> glyphs = GlyphCache::open("assets/fonts/FiraSans-Regular.ttf");
   KeyMap keys;
@@ -33,7 +33,7 @@ class FullCycle : public testing::Test {
   void SetUp() override { game.enter(keys, canvas); }
 
   void draw() {
-    canvas.begin_frame(800, 800, 800, 800);
+    canvas.begin_frame({800, 800}, {{800.0, 800.0}});
     game.render(canvas, glyphs.get());
     canvas.end_frame();
   }

@@ -71,7 +71,7 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
   }
 
   std::vector<std::uint32_t> draw_straightforward() {
-    reference.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
+    reference.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
     reference.clear(CLEAR_COLOUR);
     const Transform camera = phase.level_transform(reference);
     for (const TilePass& pass : TILE_PASSES) {
@@ -92,7 +92,7 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
   }
 
   std::vector<std::uint32_t> draw_as_the_game() {
-    game.begin_frame(WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE, WINDOW_SIZE);
+    game.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{WINDOW_SIZE, WINDOW_SIZE}});
     game.clear(CLEAR_COLOUR);
     phase.render(game, nullptr);
     game.fill_rect(Transform::identity(), 0, 0, WINDOW_SIZE, WINDOW_SIZE, TRANSPARENT);

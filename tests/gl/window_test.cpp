@@ -34,7 +34,7 @@ TEST(Window, OpensAnUnresizable800By800WindowWithACoreContext) {
   // The canvas draws on it and finds its encoding; nothing is pending to read.
   GlCanvas canvas;
   EXPECT_TRUE(canvas.srgb_framebuffer());
-  canvas.begin_frame(800, 800, 800, 800);
+  canvas.begin_frame({800, 800}, {{800.0, 800.0}});
   canvas.clear({0.314f, 0.314f, 0.314f, 1.0f});
   canvas.end_frame();
   window.swap();

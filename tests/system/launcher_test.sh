@@ -4,7 +4,9 @@
 # device, no PulseAudio or PipeWire server) it starts the game on SDL's dummy
 # audio driver and says so in one line; with any of them, or with a driver the
 # user chose, it starts the game as it is and prints nothing. Either way the
-# game starts in the data directory. A stand-in game reports what it was given.
+# game starts in the data directory. The game takes no arguments: any argument
+# is refused with one usage line and status 2, and nothing is started. A
+# stand-in game reports what it was given.
 # Usage: launcher_test.sh <path of glimmerwell> <source dir>
 set -euo pipefail
 
@@ -48,7 +50,7 @@ check() {
   mkdir -p "$alsa" "$runtime"
   (cd "$work/$name" && eval "$set_up")
   env -i PATH="$PATH" HOME="$HOME" XDG_RUNTIME_DIR="$runtime" GLIMMERWELL_ALSA_DEVICES="$alsa" "$@" \
-    "$launcher" "$work/game" "$work/data" >"$work/$name/out" 2>"$work/$name/err" ||
+    GLIMMERWELL_GAME="$work/game" GLIMMERWELL_DATA="$work/data" "$launcher" >"$work/$name/out" 2>"$work/$name/err" ||
     fail "$name: the launcher failed: $(cat "$work/$name/err")"
   [ "$(cat "$work/$name/out")" = "in $work/data with $expect_driver" ] ||
     fail "$name: the game got '$(cat "$work/$name/out")', not 'in $work/data with $expect_driver'"
@@ -71,5 +73,17 @@ check pulse-server-named ":" "no driver set" "" PULSE_SERVER=tcp:localhost:4713
 
 # --- A driver the user chose is kept, with or without sound output -----------
 check chosen-driver ":" disk "" SDL_AUDIODRIVER=disk
+
+# --- Arguments: refused, one usage line, status 2, nothing started -----------
+for args in "--help" "sh" "-c id" "$work/game"; do
+  status=0
+  # shellcheck disable=SC2086 # each case is a list of words
+  env -i PATH="$PATH" HOME="$HOME" GLIMMERWELL_GAME="$work/game" GLIMMERWELL_DATA="$work/data" \
+    "$launcher" $args >"$work/args-out" 2>"$work/args-err" || status=$?
+  [ "$status" -eq 2 ] || fail "with arguments '$args' the launcher ended with status $status, not 2"
+  [ ! -s "$work/args-out" ] || fail "with arguments '$args' something ran: $(cat "$work/args-out")"
+  [ "$(cat "$work/args-err")" = "usage: launcher.sh   (no arguments: the game opens its own window)" ] ||
+    fail "with arguments '$args' the launcher printed '$(cat "$work/args-err")'"
+done
 
 echo "launcher_test: all checks passed"

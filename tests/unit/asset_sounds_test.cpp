@@ -1,8 +1,11 @@
 // Checks the seven committed sound effects as the game's mixer decodes them: each file
 // loads, lasts under a second, starts and ends without a click, carries no DC offset
 // (heard as a thump), and peaks loud enough to be heard yet below clipping (the
-// near-silent jump: very quiet but not silent); and the goal's whoosh sounds at least
-// as loud as the checkpoint's chime, since reaching a goal is the bigger moment.
+// near-silent jump: very quiet but not silent); the goal's whoosh sounds at least
+// as loud as the checkpoint's chime, since reaching a goal is the bigger moment; any
+// two effects that can sound at once stay below clipping together, however they
+// line up; and the death's quack is pitched well apart from the jump, which it
+// often follows at once, so the two are told apart by ear.
 // Does not test the sound system itself; tools/make_sounds.sh makes these files.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,6 +33,10 @@ constexpr double MIN_DURATION = 0.1;      // seconds: shorter would not be heard
 constexpr double MAX_EDGE_LEVEL = 0.01;   // of full scale, for the first and last sample
 constexpr double MAX_MEAN = 0.01;         // of full scale: the mean sample, a DC offset
 constexpr double LOUDNESS_WINDOW = 0.1;   // seconds, the span loudness is measured over
+constexpr int MIXER_BUFFER = 1024;        // sample frames the game's mixer mixes at a time
+constexpr double MAX_SUMMED_PEAK_DB = -1.0;  // dBFS, two effects sounding at once
+constexpr double JUMP_BAND_LOW = 600.0;   // Hz, where the jump's energy starts
+constexpr double OCTAVE = 2.0;            // frequency ratio
 
 struct Effect {
   const char* path;
@@ -149,6 +156,41 @@ double loudest_window_db(const std::vector<double>& samples) {
   return 10.0 * std::log10(loudest);
 }
 
+// The spectral centroid of an effect, in Hz: the mean frequency of its spectrum,
+// each frequency weighted by its magnitude, over the whole effect.
+double spectral_centroid(const std::vector<double>& samples) {
+  std::size_t size = 1;
+  while (size < samples.size()) size *= 2;
+  std::vector<std::complex<double>> x(size);
+  std::copy(samples.begin(), samples.end(), x.begin());
+  // Iterative radix-2 FFT: bit-reversed order, then butterflies.
+  for (std::size_t i = 1, j = 0; i < size; ++i) {
+    std::size_t bit = size >> 1;
+    for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (std::size_t length = 2; length <= size; length *= 2) {
+    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(length));
+    for (std::size_t start = 0; start < size; start += length) {
+      std::complex<double> w = 1.0;
+      for (std::size_t k = 0; k < length / 2; ++k, w *= step) {
+        const std::complex<double> even = x[start + k];
+        const std::complex<double> odd = w * x[start + k + length / 2];
+        x[start + k] = even + odd;
+        x[start + k + length / 2] = even - odd;
+      }
+    }
+  }
+  double weighted = 0.0, total = 0.0;
+  for (std::size_t k = 1; k < size / 2; ++k) {
+    const double frequency = static_cast<double>(k) * MIXER_RATE / static_cast<double>(size);
+    weighted += frequency * std::abs(x[k]);
+    total += std::abs(x[k]);
+  }
+  return weighted / total;
+}
+
 TEST_F(AssetSounds, EachEffectDecodesShortClickFreeAndWithinItsLevels) {
   for (const Effect& effect : EFFECTS) {
     SCOPED_TRACE(effect.path);
@@ -180,8 +222,9 @@ TEST_F(AssetSounds, EachEffectDecodesShortClickFreeAndWithinItsLevels) {
     EXPECT_LE(std::abs(samples[0]) / FULL_SCALE, MAX_EDGE_LEVEL);
     EXPECT_LE(std::abs(samples[count - 1]) / FULL_SCALE, MAX_EDGE_LEVEL);
     Mix_FreeChunk(chunk);
-    std::printf("%-30s peak %6.2f dBFS, mean %+6.3f %% of full scale, loudest 100 ms %6.2f dB(A)\n",
-                effect.path, peak_db, 100.0 * mean, loudest_window_db(left));
+    std::printf("%-30s peak %6.2f dBFS, mean %+6.3f %% of full scale, loudest 100 ms %6.2f dB(A), "
+                "centroid %5.0f Hz\n",
+                effect.path, peak_db, 100.0 * mean, loudest_window_db(left), spectral_centroid(left));
   }
 }
 
@@ -190,6 +233,89 @@ TEST_F(AssetSounds, TheGoalsWhooshIsAtLeastAsLoudAsTheCheckpointsChime) {
   const double chiuss_db = loudest_window_db(decode("assets/audio/chiuss.mp3"));
   std::printf("loudest 100 ms, A-weighted: zoom %.2f dB, chiuss %.2f dB\n", zoom_db, chiuss_db);
   EXPECT_GE(zoom_db, chiuss_db);
+}
+
+// Which effects can sound at once, from the game's rules: the earliest the second
+// can start after the first. The jump plays from the player's step and the other
+// three from the levels phase after it, one of them per update at most, so a jump
+// can start together with any of them and a chime can be followed by anything at
+// once. A death or a goal starts the 0.5 s glide back, during which nothing else
+// plays; a new jump waits for the 0.1 s cooldown after the last. The mixer starts
+// an effect at its next buffer, so two effects asked for less than a buffer apart
+// may start on the same sample.
+constexpr double AT_ONCE = 0.0;          // seconds
+constexpr double JUMP_COOLDOWN = 0.1;    // seconds
+constexpr double RESPAWN_GLIDE = 0.5;    // seconds
+
+struct Overlap {
+  const char* first;
+  const char* second;
+  double earliest_gap;  // seconds from the first's start to the second's
+};
+
+constexpr Overlap OVERLAPS[] = {
+    {"jump", "jump", JUMP_COOLDOWN},    {"jump", "cuack", AT_ONCE},
+    {"jump", "chiuss", AT_ONCE},        {"jump", "zoom", AT_ONCE},
+    {"chiuss", "jump", AT_ONCE},        {"chiuss", "cuack", AT_ONCE},
+    {"chiuss", "chiuss", AT_ONCE},      {"chiuss", "zoom", AT_ONCE},
+    {"cuack", "jump", RESPAWN_GLIDE},   {"cuack", "cuack", RESPAWN_GLIDE},
+    {"cuack", "chiuss", RESPAWN_GLIDE}, {"cuack", "zoom", RESPAWN_GLIDE},
+    {"zoom", "jump", RESPAWN_GLIDE},    {"zoom", "cuack", RESPAWN_GLIDE},
+    {"zoom", "chiuss", RESPAWN_GLIDE},  {"zoom", "zoom", RESPAWN_GLIDE},
+};
+
+std::vector<double> decode_effect(const std::string& name) {
+  return decode(("assets/audio/" + name + ".mp3").c_str());
+}
+
+// The highest level of first(t) + second(t - d) over every t and every offset d of
+// at least `min_offset` samples, each effect silent outside its length: for each
+// t, the second effect's highest (and lowest) sample up to t - min_offset.
+double worst_summed_peak(const std::vector<double>& first, const std::vector<double>& second,
+                         std::size_t min_offset) {
+  double worst = 0.0;
+  for (double x : first) worst = std::max(worst, std::abs(x));
+  for (double x : second) worst = std::max(worst, std::abs(x));
+  double highest = 0.0, lowest = 0.0;
+  for (std::size_t t = min_offset; t < first.size(); ++t) {
+    const std::size_t u = t - min_offset;
+    if (u < second.size()) {
+      highest = std::max(highest, second[u]);
+      lowest = std::min(lowest, second[u]);
+    }
+    worst = std::max({worst, first[t] + highest, -(first[t] + lowest)});
+  }
+  return worst;
+}
+
+TEST_F(AssetSounds, AnyTwoEffectsThatCanSoundAtOnceStayBelowClippingAtTheirWorstOffset) {
+  double worst_db = -100.0;
+  std::string worst_pair;
+  for (const Overlap& overlap : OVERLAPS) {
+    const std::string pair = std::string(overlap.first) + " then " + overlap.second;
+    SCOPED_TRACE(pair);
+    const auto gap = static_cast<std::size_t>(
+        std::max(0.0, overlap.earliest_gap * MIXER_RATE - MIXER_BUFFER));
+    const double peak_db =
+        to_db(worst_summed_peak(decode_effect(overlap.first), decode_effect(overlap.second), gap));
+    std::printf("%-18s from %.2f s on: summed peak %6.2f dBFS\n", pair.c_str(), overlap.earliest_gap,
+                peak_db);
+    EXPECT_LE(peak_db, MAX_SUMMED_PEAK_DB);
+    if (peak_db > worst_db) {
+      worst_db = peak_db;
+      worst_pair = pair;
+    }
+  }
+  std::printf("worst pair: %s, %.2f dBFS\n", worst_pair.c_str(), worst_db);
+}
+
+TEST_F(AssetSounds, TheDeathsQuackLiesAnOctaveOrMoreBelowTheJumpAndOutOfItsBand) {
+  const double jump_hz = spectral_centroid(decode("assets/audio/jump.mp3"));
+  const double death_hz = spectral_centroid(decode("assets/audio/cuack.mp3"));
+  std::printf("spectral centroids: jump %.0f Hz, death %.0f Hz (%.2f octaves apart)\n", jump_hz,
+              death_hz, std::log2(jump_hz / death_hz));
+  EXPECT_LT(death_hz, JUMP_BAND_LOW);
+  EXPECT_GE(jump_hz / death_hz, OCTAVE);
 }
 
 }  // namespace

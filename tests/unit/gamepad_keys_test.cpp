@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
 #include "game/game.h"
 #include "recording_canvas.h"
 #include "../support/readable_name.h"
-#include "../support/sound_spy.h"
+#include "../support/sound_recorder.h"
 
 namespace {
 
@@ -241,7 +240,7 @@ struct HeldRun {
     for (int n = 0; n < 120 * 60 && positions.size() < LEVEL_UPDATES; ++n) {
       game.update(DT, keys, canvas);
       age_keys(keys);
-      pads.set_mode(pad_mode(game));
+      pads.set_mode(game.pad_mode());
       if (const auto* levels = std::get_if<LevelsPhase>(&game.phase->value))
         positions.push_back(levels->player.position);
     }
@@ -271,7 +270,7 @@ TEST(HeldAcrossPhaseSwitches, TheSouthButtonAndStartStartNoJumpAsEnterHeldOnTheK
 }
 
 TEST(HeldAcrossPhaseSwitches, TheSouthButtonPressedAgainInTheLevelJumps) {
-  SoundSpy sounds;
+  SoundRecorder sounds;
   HeldRun south([](GamepadKeys& p, auto& out) { p.input(0, PadInput::South, true, out); });
   std::vector<KeyEvent> out;
   south.pads.input(0, PadInput::South, false, out);

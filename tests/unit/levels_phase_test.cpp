@@ -11,28 +11,20 @@
 
 #include "drawing/glyph_cache.h"
 #include "phase_driver.h"
-#include "../support/sound_spy.h"
+#include "../support/sound_recorder.h"
 
 namespace {
 
-// The camera's turns, bit for bit the single-precision values it has always used.
+// The camera's turns: 2 pi and pi / 2 rounded once to single precision, bit
+// for bit, so the turn of every frame, and with it its picture, is fixed.
 static_assert(FULL_TURN == 6.2831855f && QUARTER_TURN == 1.5707964f);
 
 using Levels = PhaseDriver<LevelsPhase>;
 
 class LevelsPhaseTest : public testing::Test {
  protected:
-  // The sound system starts once for the suite; each test begins with nothing
-  // played, before its phase is built.
-  static void SetUpTestSuite() { spy = std::make_unique<SoundSpy>(); }
-  static void TearDownTestSuite() { spy.reset(); }
-  static SoundSpy& nothing_played(SoundSpy& s) {
-    s.take();
-    return s;
-  }
-
-  static inline std::unique_ptr<SoundSpy> spy;
-  SoundSpy& sounds = nothing_played(*spy);
+  // Records the effects from before the phase is built.
+  SoundRecorder sounds;
   Levels levels;
 
   LevelsPhase& phase() { return levels.phase; }

@@ -1,15 +1,17 @@
 // The committed replays played through the real levels phase, level after
-// level: real collection, player, key-state map and mixer.
+// level: real collection, player and key-state map, the effects recorded.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "recording_canvas.h"
 #include "../support/cycle_driver.h"
-#include "../support/sound_spy.h"
+#include "../support/sound_recorder.h"
 
 namespace {
 
 TEST(LevelsReplay, EveryLevelIsFinishedAndTheEndFollowsTheTenth) {
-  SoundSpy sounds;
+  SoundRecorder sounds;
   RecordingCanvas canvas;
   KeyMap keys;
   Game game;
@@ -41,6 +43,8 @@ TEST(LevelsReplay, EveryLevelIsFinishedAndTheEndFollowsTheTenth) {
   EXPECT_EQ(level, LEVEL_COUNT);
   ASSERT_TRUE(driver.in_end());
   EXPECT_EQ(game.fade.colour, FADE_GREY);  // the end starts from the opaque grey
+  // Every goal plays the zoom, the tenth's included.
+  EXPECT_EQ(std::ranges::count(sounds.take(), Sound::Zoom), static_cast<long>(LEVEL_COUNT));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ struct PolarCase {
 TEST(Marker, PolarPointsOutwardFromTheCentre) {
   const PolarCase cases[] = {
       {1.0f, 0.0f, {{1.0f, 0.0f}, {1.015f, 0.01f}, {1.015f, -0.01f}}},
-      {1.0f, PI_F / 2.0f, {{0.0f, 1.0f}, {-0.01f, 1.015f}, {0.01f, 1.015f}}},
+      {1.0f, QUARTER_TURN, {{0.0f, 1.0f}, {-0.01f, 1.015f}, {0.01f, 1.015f}}},
   };
   for (const PolarCase& c : cases) {
     SCOPED_TRACE(c.angle);

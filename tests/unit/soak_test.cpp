@@ -20,9 +20,9 @@
 
 #include "drawing/canvas.h"
 #include "drawing/glyph_cache.h"
-#include "platform/sound_system.h"
 #include "recording_canvas.h"
 #include "world/tile_set.h"
+#include "../support/app_sounds.h"
 #include "../support/cycle_driver.h"
 
 namespace {
@@ -83,21 +83,6 @@ Alive expected_alive(const Game& game) {
   return {0, 0};
 }
 
-// The sound system as the App starts it: the dummy driver, all seven effects bound.
-struct Sounds {
-  Sounds() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    start_sound_system(SOUND_CHANNELS);
-    for (const SoundFile& file : SOUND_FILES) {
-      bind_sound(file.sound, std::string(GLIMMERWELL_SOURCE_DIR) + "/" + file.path);
-    }
-    set_music_volume(1.0f);
-  }
-  ~Sounds() { stop_sound_system(); }
-  Sounds(const Sounds&) = delete;
-  Sounds& operator=(const Sounds&) = delete;
-};
-
 const char* phase_name(const Game& game) {
   static constexpr const char* NAMES[] = {"title", "intro", "levels", "end"};
   return NAMES[game.phase->value.index()];
@@ -108,7 +93,7 @@ TEST(Soak, FullCyclesReleaseEveryPhaseAndKeepMemoryFlat) {
   const int baseline = baseline_cycle(cycles);
   const Alive before{live_count<Texture>(), live_count<TileSet>()};
 
-  const Sounds sounds;
+  const AppSounds sounds;
   const std::unique_ptr<GlyphCache> glyphs =
       GlyphCache::open(std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/fonts/FiraSans-Regular.ttf");
   ASSERT_NE(glyphs, nullptr);

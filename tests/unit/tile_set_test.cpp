@@ -157,8 +157,8 @@ TEST(TileSet, RadiusAndAngleSpanTheLayer) {
   EXPECT_FLOAT_EQ(set.radius_at(10.0f), 0.5f);
   EXPECT_FLOAT_EQ(set.radius_at(5.0f), 0.325f);
   EXPECT_FLOAT_EQ(set.angle_at(0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(set.angle_at(40.0f), 2.0f * PI_F);
-  EXPECT_FLOAT_EQ(set.angle_at(10.0f), PI_F / 2.0f);
+  EXPECT_FLOAT_EQ(set.angle_at(40.0f), FULL_TURN);
+  EXPECT_FLOAT_EQ(set.angle_at(10.0f), QUARTER_TURN);
 }
 
 TEST(TileSetDraw, FortyCellsMakeBatchesOfEighteenEighteenAndFour) {

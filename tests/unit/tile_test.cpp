@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "world/tile_set.h"
 
 namespace {
 
-const Tile QUARTER_RING{1.0f, 2.0f, 0.0f, PI_F / 2.0f, TileType::Ground};
+const Tile QUARTER_RING{1.0f, 2.0f, 0.0f, QUARTER_TURN, TileType::Ground};
 const Vec2 UNTOUCHED{-7.0f, -7.0f};
 
 }  // namespace
@@ -24,8 +25,8 @@ TEST(AppendTriangles, QuarterRingStartsOnTheInnerArcAndEndsOnTheOuterOne) {
   EXPECT_EQ(result.advance, 54u);
   EXPECT_FLOAT_EQ(batch[0].x, 1.0f);
   EXPECT_FLOAT_EQ(batch[0].y, 0.0f);
-  EXPECT_NEAR(batch[1].x, std::cos(PI_F / 18.0f), 1e-6);
-  EXPECT_NEAR(batch[1].y, std::sin(PI_F / 18.0f), 1e-6);
+  EXPECT_NEAR(batch[1].x, std::cos(std::numbers::pi_v<float> / 18.0f), 1e-6);
+  EXPECT_NEAR(batch[1].y, std::sin(std::numbers::pi_v<float> / 18.0f), 1e-6);
   // Segment 1: inner a1, then outer a1 twice, outer a0, inner a0.
   EXPECT_EQ(batch[2], batch[3]);
   EXPECT_NEAR(batch[4].x, 2.0f, 1e-6);

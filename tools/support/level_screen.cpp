@@ -1,6 +1,7 @@
 #include "level_screen.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "game/levels_phase.h"
 #include "player/player_ghosts.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr std::size_t PLAYED_DEPTH = 1;  // the collection's depth of the level being played
 
 bool open_cell(TileType t) { return t == TileType::Empty; }
@@ -48,11 +48,11 @@ std::vector<CellRun> runs(const LevelText& level, const InRun& in_run) {
 double ring_radius_px(std::size_t num_r, double r) {
   const RingRadii& at_rest = LEVEL_DEPTH_RADII[PLAYED_DEPTH];
   const double inner = at_rest.inner, outer = at_rest.outer;
-  return WINDOW_PIXELS * (inner + r * (outer - inner) / static_cast<double>(num_r));
+  return WINDOW_SIZE * (inner + r * (outer - inner) / static_cast<double>(num_r));
 }
 
 double cell_width_px(std::size_t num_r, std::size_t num_p, std::size_t r_idx) {
-  return 2.0 * PI * ring_radius_px(num_r, static_cast<double>(r_idx)) / static_cast<double>(num_p);
+  return 2.0 * std::numbers::pi * ring_radius_px(num_r, static_cast<double>(r_idx)) / static_cast<double>(num_p);
 }
 
 std::vector<CellRun> red_pits(const LevelText& level) {
@@ -70,10 +70,9 @@ std::vector<CellRun> floors(const LevelText& level) {
 }
 
 PixelBox marker_box(std::size_t num_r, double r) {
-  const double centre = WINDOW_PIXELS / 2.0;
-  const double feet = centre - ring_radius_px(num_r, r);
-  const double half_width = WINDOW_PIXELS * MARKER_HALF_WIDTH;
-  return {centre - half_width, feet - WINDOW_PIXELS * MARKER_HEIGHT, centre + half_width, feet};
+  const double feet = WINDOW_CENTRE - ring_radius_px(num_r, r);
+  const double half_width = WINDOW_SIZE * MARKER_HALF_WIDTH;
+  return {WINDOW_CENTRE - half_width, feet - WINDOW_SIZE * MARKER_HEIGHT, WINDOW_CENTRE + half_width, feet};
 }
 
 std::vector<PixelBox> level_text_boxes(GlyphCache& glyphs, std::size_t level_index) {

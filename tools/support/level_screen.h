@@ -1,5 +1,6 @@
 // A level as the player sees it on screen: the levels phase draws the level
-// being played at rest between the radii of depth 1 on the 800 by 800 window,
+// being played at rest between the radii of depth 1 on the window (1.0 world
+// unit is WINDOW_SIZE pixels),
 // turned so that the player stands straight above the window's centre, with
 // the level's caption and tutorial line on top. From these: how wide cells,
 // pits and floors are in pixels, where the marker is drawn for a ring
@@ -11,11 +12,10 @@
 #include <vector>
 
 #include "drawing/text.h"
+#include "drawing/window_units.h"
 #include "level_text.h"
 
 class GlyphCache;
-
-inline constexpr double WINDOW_PIXELS = 800.0;  // the window's side, and the length of 1.0 world unit
 
 // The narrowest pit or floor a player should be asked to jump or land on:
 // the marker's own width.

@@ -13,7 +13,7 @@ struct CellSpelling {
   TileType type;
 };
 
-constexpr std::array<CellSpelling, 5> CELL_SPELLINGS{{
+constexpr std::array<CellSpelling, TILE_TYPE_COUNT> CELL_SPELLINGS{{
     {'.', TileType::Empty},
     {'#', TileType::Ground},
     {'x', TileType::Deadly},

@@ -1,0 +1,76 @@
+#include "platform/gl_program.h"
+
+#include <string>
+
+#include "core/fatal.h"
+
+namespace {
+
+constexpr const char* VERSION_LINE = "#version 150 core\n";
+
+// Compiles the pieces of source as one.
+GLuint compile_shader(GLenum kind, std::initializer_list<const char*> pieces) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, static_cast<GLsizei>(pieces.size()), pieces.begin(), nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    fatal(std::string("Could not compile the drawing shader: ") + log);
+  }
+  return shader;
+}
+
+// Maps a point in window pixels (y down) into the drawable. The picture's
+// corner and scale come first, so that a picture at (0, 0) with scale 1 maps
+// exactly as "position * 2 / size - 1" does.
+constexpr const char* PROJECTION = R"(
+uniform vec2 drawable;  // framebuffer pixels
+uniform vec4 picture;   // top-left corner in framebuffer pixels; framebuffer pixels a window pixel
+vec4 clip_position(vec2 position) {
+  vec2 pixel = picture.xy + position * picture.zw;
+  return vec4(pixel.x * 2.0 / drawable.x - 1.0, 1.0 - pixel.y * 2.0 / drawable.y, 0.0, 1.0);
+}
+)";
+
+}  // namespace
+
+GLuint build_program(const char* vertex_source, const char* fragment_source,
+                     std::initializer_list<AttributeSlot> attributes) {
+  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, {VERSION_LINE, PROJECTION, vertex_source});
+  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, {VERSION_LINE, fragment_source});
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  for (const AttributeSlot& attribute : attributes) {
+    glBindAttribLocation(program, attribute.slot, attribute.name);
+  }
+  glBindFragDataLocation(program, 0, "out_colour");
+  glLinkProgram(program);
+  glDeleteShader(vertex);  // flagged; freed with the program
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    fatal(std::string("Could not link the drawing shader: ") + log);
+  }
+  return program;
+}
+
+ProjectionUniforms projection_uniforms(GLuint program) {
+  return {glGetUniformLocation(program, "drawable"), glGetUniformLocation(program, "picture")};
+}
+
+void set_projection(const ProjectionUniforms& uniforms, PixelSize drawable,
+                    const PicturePlacement& picture) {
+  glUniform2f(uniforms.drawable, static_cast<float>(drawable.width),
+              static_cast<float>(drawable.height));
+  glUniform4f(uniforms.picture, static_cast<float>(picture.x), static_cast<float>(picture.y),
+              static_cast<float>(picture.scale), static_cast<float>(picture.scale));
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The window's icon, whatever its file holds: a valid 2048x2048 icon (beyond
+# what X takes in one request) is shrunk and the window carries it at 256x256,
+# in the icon's colours; an icon file that is not a PNG is left out. Either
+# way the title shows, and Escape ends the game with status 0 and nothing
+# printed. The game runs from a copy of the assets with only the icon changed.
+# Usage: large_icon_test.sh <path of glimmerwell> <source dir>
+set -euo pipefail
+
+game=$(realpath "$1")
+source_dir=$(realpath "$2")
+
+test_name=large-icon-test
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+TEXT=249,249,249
+has_colour() {
+  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
+    grep -q "($2)"
+}
+title_shown() { has_colour 400x60+200+475 "$TEXT"; }
+# A game that X has ended must fail the test, not leave a screenshot waiting.
+shot() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/err")"
+  timeout 10 "$import" -window "$window" "$work/shot.png"
+}
+
+# A directory to run in: the real assets, the icon replaced by $1.
+run_dir() {
+  local dir=$work/$2
+  mkdir -p "$dir/assets/icons"
+  for part in audio fonts levels textures; do ln -s "$source_dir/assets/$part" "$dir/assets/$part"; done
+  cp "$1" "$dir/assets/icons/glimmerwell.png"
+  echo "$dir"
+}
+
+# --- A valid icon of 2048x2048 pixels ------------------------------------------
+# Blocks of the real icon's pixels, 16x16 each, so the shrunk icon is the
+# original at twice its size and its colours can be compared.
+"$convert" "$source_dir/assets/icons/glimmerwell.png" -filter point -resize 2048x2048 "$work/big.png"
+[ "$(/usr/bin/identify -format %wx%h "$work/big.png")" = 2048x2048 ] || fail "the test icon is not 2048x2048"
+start_game "$(run_dir "$work/big.png" big)"
+window=$(find_window)
+[ -n "$window" ] || fail "no window with a 2048x2048 icon: $(cat "$work/err")"
+poll 10 title_shown || fail "the title screen is not shown with a 2048x2048 icon"
+# X holds the icon as its width, its height, then one 0xAARRGGBB value a pixel.
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n') ||
+  fail "xprop: $(cat "$work/err")"
+[ "$(echo "$icon" | sed -n 1,2p | tr '\n' x)" = 256x256x ] ||
+  fail "the window's icon is not 256x256: $(echo "$icon" | sed -n 1,2p | tr '\n' ' ')"
+# Its centre pixel against the original's.
+centre=$(echo "$icon" | sed -n "$((2 + 128 * 256 + 128 + 1))p")
+want=$("$convert" "$source_dir/assets/icons/glimmerwell.png" -format \
+  "%[fx:int(255*p{64,64}.a)],%[fx:int(255*p{64,64}.r)],%[fx:int(255*p{64,64}.g)],%[fx:int(255*p{64,64}.b)]" info:)
+got=$(printf '%d,%d,%d,%d' $(( (centre >> 24) & 255 )) $(( (centre >> 16) & 255 )) \
+  $(( (centre >> 8) & 255 )) $(( centre & 255 )))
+[ "$got" = "$want" ] || fail "the icon's centre is $got (ARGB), the original's $want"
+escape_and_check_silent_exit
+
+# --- An icon file that is no image --------------------------------------------
+head -c 4096 /dev/urandom >"$work/noise.png"
+start_game "$(run_dir "$work/noise.png" noise)"
+window=$(find_window)
+[ -n "$window" ] || fail "no window with a broken icon: $(cat "$work/err")"
+poll 10 title_shown || fail "the title screen is not shown with a broken icon"
+[[ "$(xprop -id "$window" _NET_WM_ICON)" == *"not found"* ]] || fail "a broken icon was set"
+escape_and_check_silent_exit
+
+echo "large_icon_test: all checks passed"
