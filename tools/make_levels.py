@@ -2,14 +2,50 @@
 """Writes the ten level sources tools/levels/level_NN.txt (format in tools/README.md).
 
 Each level is cut out of solid ground: corridors with a floor, shafts to drop
-through, red pits and ceilings, checkpoints where a drop lands and goals where
-the route ends. The numbers below are cells and rings; the player runs 7.5
-cells a second, falls 10 rings a second and a held jump rises about 5 rings.
+through, red pits, climbs and ceilings, checkpoints on the route and goals
+where it ends. The numbers below are cells and rings; the player runs 7.5
+cells a second (one cell in 16 updates), falls 10 rings a second (one ring in
+12 updates) and rises 15 rings a second (one ring in 8 updates) for at most
+41 updates of a held jump: about 5.1 rings and 6.4 cells from take-off to
+landing on level ground. A ground ceiling stops the rise but not the jump,
+which hangs under it until the 41 updates are over; a red ceiling kills, so
+the key must be let go before the rise reaches it.
+
+Each level brings one idea the earlier ones have not shown, alone first where
+a miss costs little, then with the earlier ones (the list is in
+tools/README.md). The timing of the tightest jump of each level is chosen: the
+window in which a press still lives is about 16 updates per cell of flight to
+spare, so it narrows from level to level by wider pits, higher ledges, lower
+ceilings and tunnels.
 
 Usage, from the repository root: tools/make_levels.py [OUT_DIR]  (default tools/levels)
 """
+import math
 import os
 import sys
+
+# How a level is seen: the level being played lies between these radii of the
+# 800-pixel window (its outer edge touches the window's sides).
+WINDOW_PX = 800.0
+INNER_RADIUS = 0.15
+OUTER_RADIUS = 0.5
+NARROWEST_PX = 16.0  # the marker's width: no pit or landing on a route is narrower on screen
+
+# In the rings below INNER_RINGS a cell is a few pixels wide: an opening
+# between two red cells there, along a ring or across rings, is at least
+# RED_OPENING cells.
+INNER_RINGS = 10
+RED_OPENING = 3
+
+START_FLOOR = 19   # the player enters at ring 20, cell 0, standing on ring 19
+SHAFT = 3          # shafts are this wide unless said otherwise
+STEP_HEADROOM = 3  # cells before a step up that get the higher corridor's headroom
+
+
+def cell_px(num_r, num_p, r_idx):
+    """On-screen width of a cell of ring r_idx, at the ring's inner edge."""
+    radius = WINDOW_PX * (INNER_RADIUS + r_idx * (OUTER_RADIUS - INNER_RADIUS) / num_r)
+    return 2.0 * math.pi * radius / num_p
 
 
 class Level:
@@ -18,11 +54,23 @@ class Level:
     def __init__(self, num_r, num_p):
         self.num_r, self.num_p = num_r, num_p
         self.cells = [['#'] * num_p for _ in range(num_r)]
+        self.alcoves = []  # (cell, first ring, rings): hollows in the roof, cut last
+
+    def cut_alcoves(self):
+        """Hollows each alcove where it stays closed: solid ground in its cells
+        and in the ring above them, once every corridor is dug."""
+        for p, r0, deep in self.alcoves:
+            top = r0 + deep - 1
+            if top + 1 < self.num_r - 1 and all(self.get(r, p) == '#' for r in range(r0, top + 2)):
+                self.carve(r0, top, p, p)
 
     def put(self, r, p, ch):
         # Ring 0 carries the player and the outermost ring is the roof: both stay solid.
         assert 0 < r < self.num_r - 1 or ch != '.', (r, p)
         self.cells[r][p % self.num_p] = ch
+
+    def get(self, r, p):
+        return self.cells[r][p % self.num_p]
 
     def fill(self, r0, r1, p0, p1, ch):
         """Rings r0..r1 and cells p0..p1, both inclusive; p may run below 0 or past num_p."""
@@ -33,84 +81,130 @@ class Level:
     def carve(self, r0, r1, p0, p1):
         self.fill(r0, r1, p0, p1, '.')
 
-    def corridor(self, floor, p0, p1, height):
-        """Open rings floor+1 .. floor+height over cells p0..p1; ring `floor` stays."""
-        self.carve(floor + 1, floor + height, p0, p1)
-
-    def pit(self, floor, p0, width, depth=1):
-        """Red floor cells the player must jump over."""
-        self.fill(floor - depth + 1, floor, p0, p0 + width - 1, 'x')
+    def wide_enough(self, r, cells):
+        """`cells` neighbouring cells of ring r are at least NARROWEST_PX on screen."""
+        return cells * cell_px(self.num_r, self.num_p, r) >= NARROWEST_PX
 
     def text(self):
         return ''.join(''.join(self.cells[r]) + '\n' for r in range(self.num_r - 1, -1, -1))
-
-
-START_FLOOR = 19  # the player enters at ring 20, cell 0, standing on ring 19
-PIT = 3           # red pits are this wide: one plain jump clears them
-SHAFT = 3         # shafts are this wide
 
 
 class Walker:
     """Digs a route through a level: it stands at cell p on floor ring `floor`,
     heading `dir` (+1 right, -1 left), in a corridor `height` rings high."""
 
-    def __init__(self, level, p, floor, dir, height=5):
+    def __init__(self, level, p, floor, dir, height=5, roof=None):
         self.L, self.p, self.floor, self.dir, self.height = level, p, floor, dir, height
+        # The roof's alcoves, (every, wide, deep): a hollow `deep` rings high
+        # and `wide` cells wide above the corridor every `every` cells of the
+        # route. Each level has its own, so no stretch of one looks like
+        # another's; they lie above the reach of a jump's rise in corridors
+        # six rings high, and tunnels and red ceilings get none.
+        self.roof, self.walked = roof, 0
 
-    def cells(self, n):
-        a, b = self.p, self.p + self.dir * (n - 1)
+    def cells(self, n, off=0):
+        a, b = self.p + self.dir * off, self.p + self.dir * (off + n - 1)
         return min(a, b), max(a, b)
 
-    def run(self, n, pits=(), ceilings=(), height=None):
-        """n cells of corridor; a red pit PIT wide starts at each offset in `pits`,
-        a red ceiling block (offset, width, rings above the floor) at each of `ceilings`."""
+    def red_floor(self, off, width, ring=None):
+        """A red pit `width` cells wide from offset `off`: the player jumps it."""
+        ring = self.floor if ring is None else ring
+        assert self.L.wide_enough(ring, width), ('pit too narrow on screen', ring, width)
+        a, b = self.cells(width, off)
+        self.L.fill(ring, ring, a, b, 'x')
+
+    def run(self, n, pits=(), ceilings=(), checkpoints=(), bumps=(), height=None):
+        """n cells of corridor. `pits`: (offset, width) red floor cells to jump;
+        `ceilings`: (offset, width, above) red cells from `above` rings over the
+        floor to the corridor's top; `checkpoints`: offsets of two-cell
+        checkpoint rows in the floor; `bumps`: (offset, width, rise) ground
+        humps on the floor."""
         h = height or self.height
         a, b = self.cells(n)
-        self.L.corridor(self.floor, a, b, h)
-        for off in pits:
-            q = self.p + self.dir * off
-            self.L.pit(self.floor, min(q, q + self.dir * (PIT - 1)), PIT)
+        self.L.carve(self.floor + 1, self.floor + h, a, b)
+        if self.roof and h >= 4 and not ceilings:
+            every, wide, deep = self.roof
+            for i in range(n):
+                if (self.walked + i) % every < wide:
+                    self.L.alcoves.append((self.p + self.dir * i, self.floor + h + 1, deep))
+        self.walked += n
+        spans = sorted((off, off + width) for off, width in pits)
+        for (_, end), (start, _) in zip(spans, spans[1:]):
+            assert self.L.wide_enough(self.floor, start - end), ('floor between pits too narrow', start - end)
+        for off, width in pits:
+            self.red_floor(off, width)
         for off, width, above in ceilings:
-            q = self.p + self.dir * off
-            self.L.fill(self.floor + above, self.floor + h, q, q + self.dir * (width - 1), 'x')
+            c0, c1 = self.cells(width, off)
+            self.L.fill(self.floor + above, self.floor + h, c0, c1, 'x')
+        for off in checkpoints:
+            c0, c1 = self.cells(2, off)
+            self.L.fill(self.floor, self.floor, c0, c1, 'c')
+        for off, width, rise in bumps:
+            c0, c1 = self.cells(width, off)
+            self.L.fill(self.floor + 1, self.floor + rise, c0, c1, '#')
         self.p += self.dir * n
 
     def up(self, rise):
         """A step `rise` rings up: the next cell's floor is higher."""
-        q = self.p - self.dir * 3
-        self.L.carve(self.floor + 1, self.floor + rise + self.height, min(q, self.p), max(q, self.p))
+        a, b = self.cells(STEP_HEADROOM, -STEP_HEADROOM)
+        self.L.carve(self.floor + 1, self.floor + rise + self.height, a, b)
         self.floor += rise
 
-    def drop(self, depth, turn=False, checkpoint=True):
-        """A shaft SHAFT wide down `depth` rings. With a checkpoint, a one-cell
-        checkpoint block stands in front of the shaft, and the corridor below
-        leaves through a door one ring high with a checkpoint cell on either
-        side of the door's edge. A player who stops on the block stores it; one
-        who hops over it has used its jump, cannot jump again before it lands,
-        and so lands on the checkpoint cells at the door: a fall through the
-        door takes under a cell. With `turn` the route goes back the way it
-        came, under itself."""
+    def gap(self, width, rise, ceiling=None):
+        """A red pit `width` cells wide whose far side is `rise` rings higher
+        (a climb: a short jump slides down the wall into the red) or lower
+        (a landing below the take-off). With `ceiling`, red cells hang that
+        many rings over the higher floor, from a cell before the pit to two
+        past it: the jump has to be let go in time."""
+        top = max(self.floor, self.floor + rise)
+        a, b = self.cells(width)
+        self.L.carve(self.floor + 1, top + self.height, a, b)
+        self.red_floor(0, width)
+        if ceiling is not None:
+            c0, c1 = self.cells(width + 3, -1)
+            self.L.fill(top + ceiling, top + self.height, c0, c1, 'x')
+        self.p += self.dir * width
+        self.floor += rise
+
+    def shaft(self, depth, turn=False, width=SHAFT, red=(), ledges=()):
+        """A shaft `width` cells wide down `depth` rings; with `turn` the route
+        goes back the way it came, under itself. `red`: (offset, width) red
+        cells in the shaft's bottom, to be steered past in the fall;
+        `ledges`: (offset, width, rings above the bottom) red ledges in it."""
         top = self.floor
-        if checkpoint:
-            self.L.put(top + 1, self.p - self.dir, 'c')
-        a, b = self.cells(SHAFT)
+        a, b = self.cells(width)
         bottom = top - depth
         self.L.carve(bottom + 1, top + self.height, a, b)
+        for off, w in red:
+            self.red_floor(off, w, ring=bottom)
+        for off, w, above in ledges:
+            assert self.L.wide_enough(bottom + above, w), ('ledge too narrow on screen', bottom + above, w)
+            c0, c1 = self.cells(w, off)
+            self.L.fill(bottom + above, bottom + above, c0, c1, 'x')
         self.floor = bottom
         if turn:
             self.dir = -self.dir
         self.p = (b if self.dir > 0 else a) + self.dir
-        edge = self.p - self.dir
-        if checkpoint:
-            self.L.fill(bottom + 2, bottom + self.height, self.p, self.p, '#')
-            self.L.put(bottom + 1, self.p, '.')
-            self.L.put(bottom, edge, 'c')
-            self.L.put(bottom, self.p, 'c')
-            self.p += self.dir
 
     def goal(self):
         """A goal wall across the corridor in the next cell."""
         self.L.fill(self.floor + 1, self.floor + self.height, self.p, self.p, 'g')
+
+
+def check_red_openings(L):
+    """The inner-ring rule of tools/README.md, on the finished level."""
+    for r in range(INNER_RINGS):
+        for p in range(L.num_p):
+            if L.get(r, p) != 'x':
+                continue
+            gap = 0
+            while gap < L.num_p and L.get(r, p + 1 + gap) != 'x':
+                gap += 1
+            assert gap == 0 or gap == L.num_p or gap >= RED_OPENING, ('red too close', r, p)
+            rise = 0
+            while r + 1 + rise < INNER_RINGS and L.get(r + 1 + rise, p) != 'x':
+                rise += 1
+            assert rise == 0 or r + 1 + rise >= INNER_RINGS or rise >= RED_OPENING, ('red too close', r, p)
 
 
 def level_01():
@@ -119,143 +213,236 @@ def level_01():
     w = Walker(L, -3, START_FLOOR, +1, height=4)
     w.run(17)
     for _ in range(4):
-        w.drop(4, checkpoint=False)
+        w.shaft(4)
         w.run(12)
     w.goal()
     return L
 
 
 def level_02():
-    # Up two steps to the outer rings, over three hills, then down a deep shaft.
+    # Jumping: down out of a low start, up two steps, over two hills, a
+    # drop and a last step. No red; the corridors stay under the caption.
     L = Level(30, 206)
-    w = Walker(L, -3, START_FLOOR, +1)
-    w.run(11)
-    w.up(2)
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(11, 3, 1))
+    w.run(10)
+    w.shaft(4)
+    w.height = 5
     w.run(8)
+    w.up(1)
+    w.run(6)
     w.up(2)
-    hill = w.p
-    w.run(56)
-    L.fill(24, 25, hill + 10, hill + 11, '#')
-    L.fill(24, 26, hill + 26, hill + 27, '#')
-    L.fill(24, 25, hill + 40, hill + 42, '#')
-    w.drop(20, checkpoint=False)
-    w.run(4)
+    w.run(30, bumps=((8, 3, 1), (18, 3, 2)))
+    w.shaft(6, width=4)
+    w.run(12, bumps=((5, 3, 2),))
+    w.up(1)
+    w.run(8)
     w.goal()
     return L
 
 
 def level_03():
-    # Two wide red pits early on, then back and forth down a switchback.
+    # Red: leftward and down, one pit alone, then pits in twos and threes,
+    # the last ones four cells wide.
     L = Level(30, 206)
-    w = Walker(L, -3, START_FLOOR, +1, height=6)
-    w.run(40, pits=(12, 25))
-    w.height = 4
-    w.drop(6, turn=True, checkpoint=False)
-    w.run(30)
-    w.drop(6, turn=True, checkpoint=False)
-    w.run(34)
+    w = Walker(L, 3, START_FLOOR, -1, height=3, roof=(7, 2, 2))
+    w.run(12)
+    w.shaft(5)
+    w.height = 5
+    w.run(44, pits=((10, 3), (26, 3), (36, 4)), checkpoints=(20,))
+    w.shaft(4)
+    w.run(40, pits=((10, 3), (18, 4), (29, 3)), checkpoints=(4,))
     w.goal()
     return L
 
 
 def level_04():
-    # Right along the top, down onto a checkpoint, back left under the start.
+    # Checkpoints, and the pit five cells wide that takes a whole held jump;
+    # a pit onto a landing two rings lower.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1)
-    w.run(44, pits=(14, 30))
-    w.drop(7, turn=True)
-    w.run(50, pits=(10, 30))
-    w.drop(3)
-    w.run(30, pits=(12,))
+    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(9, 3, 1))
+    w.run(42, pits=((12, 4), (28, 4)), checkpoints=(6, 21, 36))
+    w.shaft(9, turn=True)
+    w.run(40, pits=((11, 3), (24, 4)), checkpoints=(17, 33))
+    w.gap(4, -2)
+    w.run(30, pits=((12, 4),), checkpoints=(4, 20))
     w.goal()
     return L
 
 
 def level_05():
-    # Climb to the outermost rings, cross them, and drop deep.
+    # Red ceilings over pits: the jump must be let go before it reaches them.
+    # Down from a low start (the caption's second line is long), one capped
+    # pit alone, a corridor whose roof shortens every jump, then capped pits
+    # among wide ones.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1)
-    for run in (11, 6, 6):
-        w.run(run)
-        w.up(2)
-    w.run(36, pits=(10, 26), ceilings=((18, 3, 4),))
-    w.drop(2)
-    w.run(36, pits=(8, 24))
-    w.drop(18)
-    w.run(34, pits=(10, 22))
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(8, 1, 2))
+    w.run(7)
+    w.shaft(7, width=4)
+    w.height = 6
+    w.run(40, pits=((6, 3), (20, 3), (32, 4)), ceilings=((18, 7, 6),), checkpoints=(13, 27))
+    w.shaft(4)
+    w.height = 4
+    w.run(40, pits=((12, 4), (26, 4)), checkpoints=(6, 19, 33))
+    w.up(2)
+    w.run(5)
+    w.up(2)
+    w.height = 6
+    w.run(44, pits=((8, 3), (20, 4), (32, 3)), ceilings=((6, 7, 6), (30, 7, 6)),
+          checkpoints=(2, 15, 27, 40))
     w.goal()
     return L
 
 
 def level_06():
-    # Out along the top, down at the far end, back along the bottom.
+    # Climbs over red: a ledge beyond a pit, and a jump too short slides down
+    # its wall into the red. Leftward, one low climb alone, then higher ones
+    # and climbs among pits.
     L = Level(34, 217)
-    w = Walker(L, -3, START_FLOOR, +1)
-    w.run(46, pits=(12, 30), ceilings=((22, 3, 4),))
-    w.drop(2)
-    w.run(46, pits=(10, 28))
-    w.drop(9, turn=True)
-    w.run(46, pits=(8, 26))
-    w.drop(3)
-    w.run(40, pits=(10, 24))
+    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(10, 4, 1))
+    w.run(8)
+    w.shaft(6)
+    w.height = 5
+    w.run(10, checkpoints=(3,))
+    w.gap(3, 2)
+    w.run(14, checkpoints=(5,))
+    w.gap(3, 2)
+    w.run(18, pits=((9, 4),), checkpoints=(3,))
+    w.shaft(7)
+    w.run(12, pits=((6, 3),), checkpoints=(1,))
+    w.gap(4, 1)
+    w.run(10, checkpoints=(5,))
+    w.gap(3, 2)
+    w.run(20, pits=((6, 4),), checkpoints=(1, 15))
+    w.shaft(4)
+    w.run(14, pits=((7, 4),), checkpoints=(1,))
+    w.gap(3, 2)
+    w.run(8, checkpoints=(3,))
+    w.gap(3, 2)
+    w.run(16, pits=((8, 3),), checkpoints=(3,))
     w.goal()
     return L
 
 
 def level_07():
-    # A whole lap to the right, a few rings lower at every checkpoint.
+    # Low tunnels: a roof two rings up stops the rise, and a held jump hangs
+    # under it before it falls, just far enough over a pit three cells wide.
+    # One tunnel with two pits alone, then tunnels between climbs and wide pits.
     L = Level(34, 217)
-    w = Walker(L, -3, START_FLOOR, +1)
-    w.run(40, pits=(12, 28))
-    for _ in range(5):
-        w.drop(3)
-        w.run(40, pits=(10, 26), ceilings=((18, 2, 4),))
+    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(6, 2, 1))
+    w.run(8)
+    w.run(32, height=2, pits=((10, 3), (23, 3)), checkpoints=(4, 17))
+    w.shaft(5)
+    w.height = 5
+    w.run(10, checkpoints=(4,))
+    w.gap(3, 2)
+    w.run(10, checkpoints=(4,))
+    w.run(36, height=2, pits=((6, 3), (18, 3), (30, 3)), checkpoints=(1, 13, 25))
+    w.shaft(4)
+    w.run(34, pits=((8, 4), (24, 4)), checkpoints=(3, 18, 30))
+    w.gap(3, 2)
+    w.run(30, height=2, pits=((7, 3), (20, 3)), checkpoints=(1, 15))
+    w.shaft(5, width=4)
+    w.run(12, pits=((6, 3),), checkpoints=(1,))
+    w.gap(3, 2)
+    w.run(22, height=3, pits=((8, 3),), checkpoints=(2, 16))
+    w.run(14, pits=((5, 4),))
     w.goal()
     return L
 
 
 def level_08():
-    # Up to the outer rings, then back and forth down a long switchback.
+    # Shafts to steer down: red at a shaft's bottom or on a ledge in it, to be
+    # passed while falling. Up to the outer rings first, one steered drop
+    # alone, then drops among climbs, capped pits and tunnels.
     L = Level(36, 223)
-    w = Walker(L, -3, START_FLOOR, +1)
-    for run in (8, 4, 4, 4):
-        w.run(run)
-        w.up(2)
-    w.run(63, pits=(4, 16), ceilings=((10, 3, 4),))
-    for _ in range(4):
-        w.drop(6, turn=True)
-        w.run(50, pits=(10, 30))  # a red ceiling here would lie just under the corridor above
+    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(12, 5, 2))
+    w.run(6)
+    w.up(2)
+    w.run(5)
+    w.up(2)
+    w.run(10, checkpoints=(3,))
+    w.shaft(9, width=7, red=((0, 4),))
+    w.run(12, checkpoints=(4,))
+    w.gap(3, 2)
+    w.run(14, checkpoints=(6,))
+    w.shaft(7, width=6, ledges=((0, 3, 1),))
+    w.height = 6
+    w.run(20, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(1,))
+    w.run(28, height=2, pits=((8, 3), (20, 3)), checkpoints=(2, 15))
+    w.height = 5
+    w.run(2)
+    w.gap(3, 2)
+    w.run(12, checkpoints=(4,))
+    w.shaft(2, width=7, red=((3, 4),))
+    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
+    w.gap(3, 2)
+    w.run(12, checkpoints=(4,))
+    w.shaft(4, width=7, red=((0, 4),))
+    w.run(22, pits=((10, 4),), checkpoints=(3,))
     w.goal()
     return L
 
 
 def level_09():
-    # Right, then all the way back under the start and on, lower and lower.
+    # The curve of the rings: deep inside, a cell is half as wide on screen
+    # as at the start, so the pits there have more cells for the same look
+    # and take a longer jump than they seem to. Pillars: a checkpoint on a
+    # floor four cells wide between two red pits, to land on and jump from.
     L = Level(38, 228)
-    w = Walker(L, -3, START_FLOOR, +1)
-    w.run(40, pits=(12, 28))
-    w.drop(2)
-    w.run(40, pits=(10, 26))
-    w.drop(7, turn=True)
-    for _ in range(4):
-        w.run(45, pits=(10, 28), ceilings=((19, 3, 4),))
-        w.drop(2)
-    w.run(45, pits=(10, 28))
+    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(5, 1, 1))
+    w.run(6)
+    w.shaft(12, width=4)
+    w.height = 6
+    w.run(30, pits=((9, 4), (20, 4)), checkpoints=(4, 16))
+    w.shaft(3)
+    w.run(42, pits=((8, 4), (21, 4), (34, 4)), checkpoints=(3, 15, 28))
+    w.up(3)
+    w.run(34, height=4, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
+    w.height = 5
+    w.gap(4, 1)
+    w.run(14, checkpoints=(4,))
+    w.shaft(4, width=8, red=((0, 4),))
+    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15), height=6)
+    w.up(2)
+    w.run(26, height=4, pits=((6, 4), (17, 4)), checkpoints=(1, 12))
+    w.shaft(2, width=7, red=((0, 4),))
+    w.run(18, pits=((9, 4),), checkpoints=(4, 15))
     w.goal()
     return L
 
 
 def level_10():
-    # Up to the outer rings, then a spiral inward for more than a lap.
+    # Everything at once, in a spiral inward over more than a lap: climbs,
+    # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
     L = Level(40, 233)
-    w = Walker(L, -3, START_FLOOR, +1)
-    for run in (11, 4, 4, 4):
-        w.run(run)
-        w.up(3)
-    for depth in (5, 4, 5, 4, 3, 3, 3):
-        w.run(44, pits=(10, 28), ceilings=((20, 3, 4),))
-        w.drop(depth)
-    w.run(30, pits=(10,))
+    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(13, 2, 3))
+    w.run(12, checkpoints=(5,))
+    w.gap(3, 1)
+    w.run(16, pits=((9, 4),), checkpoints=(4,))
+    w.gap(3, -2)
+    w.height = 6
+    w.run(18, pits=((10, 3),), ceilings=((8, 7, 6),), checkpoints=(6,))
+    w.run(30, height=2, pits=((8, 3), (19, 3)), checkpoints=(2, 14))
+    w.height = 6
+    w.run(3)
+    w.gap(4, 1)
+    w.run(12, checkpoints=(4,))
+    w.shaft(4, width=7, red=((0, 4),))
+    w.run(30, pits=((8, 4), (21, 3)), checkpoints=(4, 15))
+    w.gap(3, 2)
+    w.run(12, checkpoints=(4,))
+    w.run(26, height=3, pits=((6, 4), (18, 4)), checkpoints=(1, 13))
+    w.shaft(6, width=6, ledges=((0, 3, 3),))
+    w.run(14, checkpoints=(3,))
+    w.gap(4, 1)
+    w.run(12, checkpoints=(4,))
+    w.height = 6
+    w.run(24, pits=((6, 3), (18, 3)), ceilings=((4, 7, 6), (16, 7, 6)), checkpoints=(1, 13))
+    w.shaft(5, width=8, red=((4, 4),))
+    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
+    w.gap(4, 1)
+    w.run(14, checkpoints=(5,))
+    w.run(20, height=3, pits=((6, 4),), checkpoints=(1, 14))
     w.goal()
     return L
 
@@ -267,8 +454,11 @@ LEVELS = [level_01, level_02, level_03, level_04, level_05, level_06, level_07, 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'levels')
     for number, make in enumerate(LEVELS, start=1):
+        level = make()
+        level.cut_alcoves()
+        check_red_openings(level)
         with open(os.path.join(out_dir, 'level_%02d.txt' % number), 'w', newline='\n') as out:
-            out.write(make().text())
+            out.write(level.text())
 
 
 if __name__ == '__main__':

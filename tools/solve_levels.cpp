@@ -38,8 +38,8 @@
 #include "core/keys.h"
 #include "level_run.h"
 #include "muted_sound.h"
-#include "player/player_collision.h"
 #include "replay.h"
+#include "route_trace.h"
 #include "world/tile_set.h"
 
 namespace {
@@ -75,13 +75,6 @@ struct Node {
   std::uint8_t action = 0;
 };
 
-// Updates that left the player inside a cell that blocks it, and how many
-// different cells that happened in.
-struct InsideCount {
-  std::size_t updates = 0;
-  std::set<std::pair<std::size_t, std::size_t>> cells;
-};
-
 struct Result {
   bool solved = false;
   std::uint32_t updates = 0;  // updates until the goal, the goal's update included
@@ -91,21 +84,6 @@ struct Result {
   std::vector<ReplayEvent> events;
   InsideCount inside;  // explored updates that ended inside a blocking cell
 };
-
-// Counts the update that gave `event` if it left the player inside a blocking
-// cell, and says whether it did. The respawn glide passes through tiles on
-// purpose, but the update that reports a death still shows where the player
-// was when it died.
-bool count_if_inside(const Player& player, PlayerEvent event, const TileSet& tiles,
-                     InsideCount& count) {
-  if (player.respawning && event.kind != PlayerEventKind::Died) return false;
-  const PolarPoint at = player.respawning ? player.respawn_from : player.position;
-  if (!inside_blocking_cell(at, tiles)) return false;
-  const TileIndices cell = tiles.tile_indices(at.r, at.p);
-  ++count.updates;
-  count.cells.insert({static_cast<std::size_t>(cell.r_idx), static_cast<std::size_t>(cell.p_idx)});
-  return true;
-}
 
 // One update of a search state, with the check above.
 void play_update(LevelRun& run, const KeyMap& keys, const TileSet& tiles, InsideCount& inside) {
@@ -203,31 +181,12 @@ std::vector<float> goal_distances(const TileSet& tiles) {
   return dist;
 }
 
-// The player keeps its ring speed through the zoom to the next level and
-// brings it to that level's first update, where it stands on the floor: a
-// level entered at ring speed 0 starts exactly as the search starts, one
-// entered falling starts 0.01 rings higher, and one entered rising hops. So a
-// route counts only if it reaches the goal with the ring speed at 0, landing
-// or running on a floor, and the next level's route holds however it began.
-bool settled_at_goal(const LevelRun& run) {
-  return run.goal_reached && run.player.velocity.v_r == 0.0f && run.player.jump_time == 0.0f;
-}
-
 // Macro actions played from a fresh start, as the search plays them.
 struct Played {
   bool goal_reached = false;
   std::uint32_t goal_update = 0;
   std::uint32_t deaths = 0;
 };
-
-// The keys a level is played with, all up.
-KeyMap run_keys() {
-  KeyMap keys;
-  register_key(keys, KEY_LEFT, KeyState::Up);
-  register_key(keys, KEY_RIGHT, KeyState::Up);
-  register_key(keys, KEY_SPACE, KeyState::Up);
-  return keys;
-}
 
 Played play_actions(const TileSet& tiles, const std::vector<std::uint8_t>& actions) {
   KeyMap keys = run_keys();
@@ -432,74 +391,6 @@ Result solve(const TileSet& tiles, float weight, std::size_t max_states, bool ju
   return result;
 }
 
-// How the fastest route treats a player, played from a fresh start exactly as
-// the replay test plays it.
-struct RouteFigures {
-  bool reaches_goal = false;  // settled, in the update the search found, not before or after
-  std::uint32_t jumps = 0;      // jumps started
-  std::uint32_t red_passes = 0;  // times the route comes within NEAR_RED_CELLS of red
-  float worst_retry = 0.0f;      // seconds: see below
-  InsideCount inside;
-};
-
-// A player this close to a red cell (in rings and cells, to the cell's edge)
-// can die there by a slip.
-constexpr float NEAR_RED_CELLS = 1.5f;
-
-bool near_red(PolarPoint at, const TileSet& tiles) {
-  const auto num_r = static_cast<std::int64_t>(tiles.num_r());
-  const auto num_p = static_cast<std::int64_t>(tiles.num_p());
-  const auto r0 = static_cast<std::int64_t>(std::floor(at.r));
-  const auto p0 = static_cast<std::int64_t>(std::floor(at.p));
-  constexpr std::int64_t REACH = 2;
-  for (std::int64_t r = r0 - REACH; r <= r0 + REACH; ++r) {
-    if (r < 0 || r >= num_r) continue;
-    for (std::int64_t p = p0 - REACH; p <= p0 + REACH; ++p) {
-      const std::int64_t wrapped = ((p % num_p) + num_p) % num_p;
-      if (tiles.get_tile_type(static_cast<std::size_t>(r), static_cast<std::size_t>(wrapped)) !=
-          TileType::Deadly) {
-        continue;
-      }
-      const float dr = std::max({0.0f, static_cast<float>(r) - at.r, at.r - static_cast<float>(r + 1)});
-      const float dp = std::max({0.0f, static_cast<float>(p) - at.p, at.p - static_cast<float>(p + 1)});
-      if (dr * dr + dp * dp <= NEAR_RED_CELLS * NEAR_RED_CELLS) return true;
-    }
-  }
-  return false;
-}
-
-// The worst retry is the longest stretch of the route, in seconds, from the
-// place a death would send the player back to (the last checkpoint it stood
-// on, or the start) to any update in which it is near red: what a slip there
-// costs a player who plays as well as the route.
-RouteFigures trace_route(const TileSet& tiles, const std::vector<ReplayEvent>& events,
-                         std::uint32_t updates) {
-  RouteFigures figures;
-  KeyMap keys = run_keys();
-  LevelRun run;
-  ReplayCursor cursor{&events};
-  std::uint32_t back_to = 0;  // the update a death would take the player back to
-  bool was_near = false;
-  for (std::uint32_t u = 0; u < updates; ++u) {
-    cursor.feed(u, keys);
-    const float jump_time = run.player.jump_time;
-    const PlayerEvent event = run.step(LEVEL_RUN_DT, keys, tiles);
-    age_keys(keys);
-    count_if_inside(run.player, event, tiles, figures.inside);
-    if (jump_time == 0.0f && run.player.jump_time > 0.0f) ++figures.jumps;
-    if (event.kind == PlayerEventKind::CheckpointReached || run.player.respawning) back_to = u;
-    const bool near = !run.player.respawning && near_red(run.player.position, tiles);
-    if (near && !was_near) ++figures.red_passes;
-    if (near) figures.worst_retry = std::max(figures.worst_retry, static_cast<float>(u - back_to) / 120.0f);
-    was_near = near;
-    if (run.goal_reached) {
-      figures.reaches_goal = settled_at_goal(run) && u + 1 == updates;
-      return figures;
-    }
-  }
-  return figures;
-}
-
 // Every state reachable from the start with the search's steps, each one
 // once, up to `max_states`; a goal ends a branch. Counts the updates that end
 // inside a blocking cell.
@@ -538,12 +429,6 @@ ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   figures.states = seen.size();
   figures.complete = open.empty();
   return figures;
-}
-
-std::string level_name(int number) {
-  char name[32];  // room for any int, so the compiler sees no truncation
-  std::snprintf(name, sizeof name, "level_%02d", number);
-  return name;
 }
 
 constexpr std::size_t REACH_MAX_STATES = 40'000'000;

@@ -1,5 +1,6 @@
 #include "drawing/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -129,9 +130,14 @@ std::uint32_t raster_pixel_size(std::uint32_t pixel_size, double scale) {
                                                               : static_cast<std::uint32_t>(scaled);
 }
 
-void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
-                     std::uint32_t points, TextAnchor anchor, double x, double first_baseline,
-                     double line_advance, const Transform& base) {
+namespace {
+
+// Cuts `text` at every line feed and hands each piece with its baseline origin
+// (left-aligned at x or centred on it) to `line`: the one layout of every block.
+template <typename Line>
+void lay_out_lines(GlyphCache& glyphs, std::string_view text, std::uint32_t points,
+                   TextAnchor anchor, double x, double first_baseline, double line_advance,
+                   const Line& line) {
   std::size_t start = 0;
   for (int k = 0;; ++k) {
     const std::size_t end = text.find('\n', start);
@@ -143,8 +149,50 @@ void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
       const float half = -0.5f * text_width(glyphs, piece, points);
       origin_x = x + static_cast<double>(half);
     }
-    draw_text_line(canvas, glyphs, piece, points, TEXT_COLOUR, base.translated(origin_x, y));
+    line(piece, origin_x, y);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+}
+
+}  // namespace
+
+void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
+                     std::uint32_t points, TextAnchor anchor, double x, double first_baseline,
+                     double line_advance, const Transform& base) {
+  lay_out_lines(glyphs, text, points, anchor, x, first_baseline, line_advance,
+                [&](std::string_view piece, double origin_x, double y) {
+                  draw_text_line(canvas, glyphs, piece, points, TEXT_COLOUR,
+                                 base.translated(origin_x, y));
+                });
+}
+
+std::vector<PixelBox> text_lines_boxes(GlyphCache& glyphs, std::string_view text,
+                                       std::uint32_t points, TextAnchor anchor, double x,
+                                       double first_baseline, double line_advance) {
+  const std::uint32_t pixel_size = pixel_size_for_points(points);
+  std::vector<PixelBox> boxes;
+  lay_out_lines(glyphs, text, points, anchor, x, first_baseline, line_advance,
+                [&](std::string_view piece, double origin_x, double y) {
+                  bool inked = false;
+                  PixelBox box;
+                  double pen = 0.0;
+                  for (std::size_t pos = 0; pos < piece.size();) {
+                    const Glyph* glyph = glyphs.load(pixel_size, next_char(piece, pos));
+                    if (glyph == nullptr) continue;
+                    if (glyph->width > 0 && glyph->height > 0) {
+                      const PixelBox ink{origin_x + pen + glyph->left, y - glyph->top,
+                                         origin_x + pen + glyph->left + glyph->width,
+                                         y - glyph->top + glyph->height};
+                      box = inked ? PixelBox{std::min(box.left, ink.left), std::min(box.top, ink.top),
+                                             std::max(box.right, ink.right),
+                                             std::max(box.bottom, ink.bottom)}
+                                  : ink;
+                      inked = true;
+                    }
+                    pen += glyph->advance;
+                  }
+                  if (inked) boxes.push_back(box);
+                });
+  return boxes;
 }

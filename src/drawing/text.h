@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drawing/geometry.h"
 
@@ -35,6 +36,21 @@ std::uint32_t raster_pixel_size(std::uint32_t pixel_size, double scale);
 void draw_text_lines(Canvas& canvas, GlyphCache& glyphs, std::string_view text,
                      std::uint32_t points, TextAnchor anchor, double x, double first_baseline,
                      double line_advance, const Transform& base);
+
+// A rectangle in window pixels, x to the right and y downwards.
+struct PixelBox {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+};
+
+// The ink of each line that draw_text_lines draws with the same arguments:
+// the smallest box around its glyph images, one per line that shows any (an
+// empty or blank line has none). Loads glyphs, draws nothing.
+std::vector<PixelBox> text_lines_boxes(GlyphCache& glyphs, std::string_view text,
+                                       std::uint32_t points, TextAnchor anchor, double x,
+                                       double first_baseline, double line_advance);
 
 // UTF-8 to Unicode scalar values; a malformed byte becomes U+FFFD.
 std::u32string decode_utf8(std::string_view text);

@@ -4,10 +4,6 @@
 
 namespace {
 
-// The marker's size, in the drawing units of the transform it is drawn with.
-constexpr float MARKER_HEIGHT = 0.015f;     // apex to base, along "up"
-constexpr float MARKER_HALF_WIDTH = 0.01f;  // base corners either side of "up"
-
 void draw_triangle(Canvas& canvas, const Transform& t, Colour colour, Vec2 a, Vec2 b, Vec2 c) {
   canvas.triangle_list(t, colour, [&](const TriangleSink& sink) {
     const Vec2 corners[3] = {a, b, c};

@@ -11,6 +11,9 @@
 
 inline constexpr std::size_t GHOST_COUNT = 50;
 inline constexpr Colour MARKER_COLOUR{1.0f, 0.62f, 0.06f, 1.0f};
+// The marker's size, in the drawing units of the transform it is drawn with.
+inline constexpr float MARKER_HEIGHT = 0.015f;     // apex to base, along "up"
+inline constexpr float MARKER_HALF_WIDTH = 0.01f;  // base corners either side of "up"
 inline constexpr Vec2 GHOST_START{20.0f, 0.0f};
 
 // Draws one marker for one point in the given colour.

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "drawing/glyph_cache.h"
 #include "game/levels_phase.h"
+#include "level_screen.h"
 #include "level_text.h"
 #include "world/tile_set.h"
 
@@ -140,6 +142,90 @@ TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide)
       }
     }
   }
+}
+
+// The two rules below are read off the screen the levels are played on. They
+// hold once the levels are made for them; until then the tests list what
+// breaks them and are skipped. Set this to true with levels that keep them.
+constexpr bool SCREEN_RULES_ENFORCED = true;
+
+// Reports the breaches of a screen rule: failures when it is enforced, a skip
+// that counts them otherwise.
+#define REPORT_SCREEN_RULE(breaches)                                                            \
+  do {                                                                                          \
+    if (!SCREEN_RULES_ENFORCED && !(breaches).empty()) {                                        \
+      GTEST_SKIP() << (breaches).size() << " breaches, the first: " << (breaches).front();     \
+    }                                                                                           \
+    for (const std::string& breach : breaches) ADD_FAILURE() << breach;                         \
+  } while (false)
+
+// The marker is 16 pixels wide. A red pit (red cells under open ones) and a
+// floor (ground or checkpoint cells under open ones) is a run of cells along
+// its ring, as wide on screen as its cells' arcs at the ring's inner edge:
+// inner rings need more cells for the same width.
+TEST(LevelFiles, EveryPitAndFloorIsAtLeastAsWideAsTheMarkerOnScreen) {
+  std::vector<std::string> breaches;
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
+    const LevelText level = read_source(n);
+    for (const auto& [kind, runs] : {std::pair{"pit", red_pits(level)}, std::pair{"floor", floors(level)}}) {
+      for (const CellRun& run : runs) {
+        if (run.width_px >= NARROWEST_ON_SCREEN_PX) continue;
+        std::ostringstream breach;
+        breach << level_name(n) << ": " << kind << " of " << run.cells << " cells from (" << run.r_idx << ", "
+               << run.first_p << "), " << run.width_px << " px";
+        breaches.push_back(breach.str());
+      }
+    }
+  }
+  REPORT_SCREEN_RULE(breaches);
+}
+
+// Text drawn over the marker hides it: no place the player can stand (an
+// open cell over ground or a checkpoint) puts the marker under the level's
+// caption or tutorial line, whatever way the level has turned.
+TEST(LevelFiles, NoPlaceToStandPutsTheMarkerUnderTheLevelsText) {
+  const auto glyphs = GlyphCache::open(std::string(GLIMMERWELL_SOURCE_DIR) + "/assets/fonts/FiraSans-Regular.ttf");
+  ASSERT_NE(glyphs, nullptr);
+  std::vector<std::string> breaches;
+  for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
+    const LevelText level = read_source(n);
+    const std::vector<PixelBox> text = level_text_boxes(*glyphs, static_cast<std::size_t>(n - 1));
+    for (const CellRun& run : floors(level)) {
+      const std::size_t r = run.r_idx + 1;  // where the player stands on it
+      if (!marker_under_text(level.num_r, static_cast<double>(r), text)) continue;
+      std::ostringstream breach;
+      breach << level_name(n) << ": standing in ring " << r << " over cells " << run.first_p << " to "
+             << (run.first_p + run.cells - 1) % level.num_p;
+      breaches.push_back(breach.str());
+    }
+  }
+  REPORT_SCREEN_RULE(breaches);
+}
+
+// How the screen rules measure: a cell's width at its ring's inner edge at
+// rest, runs counted across cell 0, the marker straight above the centre.
+TEST(LevelScreen, SizesAreArcsAtTheInnerEdgeAndRunsWrapAroundTheRing) {
+  // 38 rings, 228 cells: ring 3 starts 142.1 px from the centre, its cells are 3.92 px wide.
+  EXPECT_NEAR(3.0 * cell_width_px(38, 228, 3), 11.75, 0.01);
+  EXPECT_DOUBLE_EQ(ring_radius_px(30, 30.0), 400.0);  // the outer edge touches the window's sides
+  const PixelBox marker = marker_box(30, 20.0);
+  EXPECT_NEAR(marker.left, 392.0, 1e-4);
+  EXPECT_NEAR(marker.right, 408.0, 1e-4);
+  EXPECT_NEAR(marker.bottom, 400.0 - 800.0 * (0.15 + 20.0 * 0.35 / 30.0), 1e-4);
+  EXPECT_NEAR(marker.bottom - marker.top, 12.0, 1e-4);
+
+  const LevelText level = parsed("######\n......\n#xx#c#\n######\n");
+  const std::vector<CellRun> pits = red_pits(level);
+  ASSERT_EQ(pits.size(), 1u);
+  EXPECT_EQ(pits[0].r_idx, 1u);
+  EXPECT_EQ(pits[0].first_p, 1u);
+  EXPECT_EQ(pits[0].cells, 2u);
+  const std::vector<CellRun> ground = floors(level);
+  ASSERT_EQ(ground.size(), 1u);  // ground and checkpoints together, across cell 0
+  EXPECT_EQ(ground[0].r_idx, 1u);
+  EXPECT_EQ(ground[0].first_p, 3u);
+  EXPECT_EQ(ground[0].cells, 4u);
+  EXPECT_DOUBLE_EQ(ground[0].width_px, 4.0 * cell_width_px(4, 6, 1));
 }
 
 // The captions are ours to word, but each keeps its place on screen: the

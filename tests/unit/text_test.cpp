@@ -157,6 +157,30 @@ TEST_F(TextTest, LeftAnchorStartsAtX) {
   EXPECT_DOUBLE_EQ(glyph_calls()[0]->x, 14.5 + glyphs->find(19, U'H')->left);
 }
 
+// The boxes a tool reads are those the glyphs are drawn in: one per line
+// with ink, around every glyph image drawn on it, for both anchors.
+TEST_F(TextTest, LineBoxesHoldExactlyTheGlyphImagesDrawn) {
+  for (const TextAnchor anchor : {TextAnchor::Left, TextAnchor::Centre}) {
+    canvas.reset();
+    const char* text = "a line,\n\nyet another: Qj";
+    draw_text_lines(canvas, *glyphs, text, CAPTION_POINTS, anchor, 400, 28, 21, Transform{});
+    const std::vector<PixelBox> boxes = text_lines_boxes(*glyphs, text, CAPTION_POINTS, anchor, 400, 28, 21);
+    ASSERT_EQ(boxes.size(), 2u);  // the empty middle line has no box
+    std::vector<PixelBox> drawn(2, PixelBox{1e9, 1e9, -1e9, -1e9});
+    for (const GlyphCall* g : glyph_calls()) {
+      PixelBox& box = drawn[g->y < 40 ? 0 : 1];
+      box = {std::min(box.left, g->x), std::min(box.top, g->y), std::max(box.right, g->x + g->w),
+             std::max(box.bottom, g->y + g->h)};
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(boxes[i].left, drawn[i].left);
+      EXPECT_DOUBLE_EQ(boxes[i].top, drawn[i].top);
+      EXPECT_DOUBLE_EQ(boxes[i].right, drawn[i].right);
+      EXPECT_DOUBLE_EQ(boxes[i].bottom, drawn[i].bottom);
+    }
+  }
+}
+
 TEST_F(TextTest, UnloadableGlyphGivesWidthZeroButStopsDrawing) {
   constexpr std::uint32_t too_big_points = 2000;  // larger than an atlas page
   EXPECT_EQ(text_width(*glyphs, "A", too_big_points), 0.0f);
