@@ -74,9 +74,9 @@ struct CoverVertex {
 // The quads of one sector, two triangles a slice, appended to `out`. A
 // sector with nothing inside adds none.
 void cover_sector(const LayerSector& sector, std::vector<CoverVertex>& out) {
-  constexpr double FULL_TURN = 2.0 * std::numbers::pi * (1.0 + 1e-6);  // and a rounding
+  constexpr double WIDEST_SECTOR = 2.0 * std::numbers::pi * (1.0 + 1e-6);  // a full turn, and a rounding
   const double span = static_cast<double>(sector.angle_to) - sector.angle_from;
-  if (span > FULL_TURN) fatal("A layer mesh was made with a sector wider than a full turn");
+  if (span > WIDEST_SECTOR) fatal("A layer mesh was made with a sector wider than a full turn");
   if (!(span > 0.0) || !(sector.ring_to > sector.ring_from)) return;
   const auto slices = static_cast<int>(std::ceil(span / GlSectorRenderer::MAX_SLICE_ANGLE));
   // The outer side of a slice's quad touches the arc at its middle.

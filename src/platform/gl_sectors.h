@@ -17,6 +17,7 @@
 #include "platform/gl.h"
 
 #include <memory>
+#include <numbers>
 
 #include "drawing/canvas.h"
 #include "platform/frame_size.h"
@@ -28,7 +29,7 @@ class GlSectorRenderer {
   // to 1 / cos(MAX_SLICE_ANGLE / 2) - 1 (8 %) of the radius beyond the arc,
   // fragments that the shader throws away. Narrower slices cost more
   // triangles than they save fragments (measured on the levels).
-  static constexpr double MAX_SLICE_ANGLE = 3.141592653589793 / 4.0;  // radians
+  static constexpr double MAX_SLICE_ANGLE = std::numbers::pi / 4.0;  // radians
   // How far, in framebuffer pixels, a quad reaches beyond its sector on every
   // side: more than the rasteriser moves a vertex when it snaps it to its grid.
   static constexpr double COVER_MARGIN = 1.0;
