@@ -466,7 +466,9 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
     // Half a level sharper than the even blend: at 800 x 800 the 2.7 times
     // larger images come mostly from the level just larger than the screen,
     // so that thin strokes (the prompt's letters) still reach their colour.
+#ifndef __EMSCRIPTEN__  // OpenGL ES has no sampler bias: the browser blends evenly
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
+#endif
     glGenerateMipmap(GL_TEXTURE_2D);
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);

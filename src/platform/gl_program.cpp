@@ -8,19 +8,27 @@ namespace {
 
 constexpr const char* VERSION_LINE = GLSL_HEADER;  // platform/gl.h
 
+// Stops the game with the driver's log when a shader did not compile or a
+// program did not link; deletes the object first.
+void require(GLuint object, GLenum status, void (*get_status)(GLuint, GLenum, GLint*),
+             void (*get_log)(GLuint, GLsizei, GLsizei*, GLchar*), void (*drop)(GLuint),
+             const char* failure) {
+  GLint ok = GL_FALSE;
+  get_status(object, status, &ok);
+  if (ok == GL_TRUE) return;
+  char log[1024] = {};
+  get_log(object, sizeof log, nullptr, log);
+  drop(object);
+  fatal(std::string(failure) + log);
+}
+
 // Compiles the pieces of source as one.
 GLuint compile_shader(GLenum kind, std::initializer_list<const char*> pieces) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, static_cast<GLsizei>(pieces.size()), pieces.begin(), nullptr);
   glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    fatal(std::string("Could not compile the drawing shader: ") + log);
-  }
+  require(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+          "Could not compile the drawing shader: ");
   return shader;
 }
 
@@ -38,9 +46,11 @@ vec4 clip_position(vec2 position) {
 
 }  // namespace
 
-GLuint build_program(const char* vertex_source, const char* fragment_source,
-                     std::initializer_list<AttributeSlot> attributes) {
-  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, {VERSION_LINE, PROJECTION, vertex_source});
+namespace {
+
+GLuint link_program(std::initializer_list<const char*> vertex_pieces, const char* fragment_source,
+                    std::initializer_list<AttributeSlot> attributes) {
+  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_pieces);
   const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, {VERSION_LINE, fragment_source});
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
@@ -54,15 +64,20 @@ GLuint build_program(const char* vertex_source, const char* fragment_source,
   glLinkProgram(program);
   glDeleteShader(vertex);  // flagged; freed with the program
   glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    fatal(std::string("Could not link the drawing shader: ") + log);
-  }
+  require(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+          "Could not link the drawing shader: ");
   return program;
+}
+
+}  // namespace
+
+GLuint build_program(const char* vertex_source, const char* fragment_source,
+                     std::initializer_list<AttributeSlot> attributes) {
+  return link_program({VERSION_LINE, PROJECTION, vertex_source}, fragment_source, attributes);
+}
+
+GLuint build_unprojected_program(const char* vertex_source, const char* fragment_source) {
+  return link_program({VERSION_LINE, vertex_source}, fragment_source, {});
 }
 
 ProjectionUniforms projection_uniforms(GLuint program) {

@@ -22,6 +22,9 @@ struct AttributeSlot {
 // pixels (y down) to clip space through the uniforms set by set_projection.
 GLuint build_program(const char* vertex_source, const char* fragment_source,
                      std::initializer_list<AttributeSlot> attributes);
+// The same for a vertex shader that places its vertices itself, without
+// clip_position.
+GLuint build_unprojected_program(const char* vertex_source, const char* fragment_source);
 
 // The locations of clip_position's uniforms in one program.
 struct ProjectionUniforms {

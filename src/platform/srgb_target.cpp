@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "platform/gl_program.h"
 
 namespace {
 
@@ -28,35 +29,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  const char* const parts[] = {GLSL_HEADER, source};
-  glShaderSource(shader, 2, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    fatal(std::string("Could not compile the presenting shader: ") + log);
-  }
-  return shader;
-}
-
 }  // namespace
 
 SrgbTarget::SrgbTarget() {
-  const GLuint vertex = compile(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER);
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER);
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) fatal("Could not link the presenting shader");
+  program_ = build_unprojected_program(PRESENT_VERTEX_SHADER, PRESENT_FRAGMENT_SHADER);
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "picture"), 0);
   glGenVertexArrays(1, &vertex_array_);

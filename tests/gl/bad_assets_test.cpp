@@ -257,7 +257,11 @@ TEST_P(BadAsset, OneLineNamingTheFileWhenItIsLoadedOrNoneForTheFont) {
 
   ChildResult result;
   if (c.loaded_at == LoadedAt::StartUp) {
-    result = run_program({GLIMMERWELL_GAME}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+    // The game stops here while the GL driver's worker threads still run; in
+    // a sanitizer build their thread records would be reported as leaks.
+    result = run_program({GLIMMERWELL_GAME},
+                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                          "LSAN_OPTIONS=detect_leaks=0"},
                          assets.dir(), GAME_LIMIT);
   } else if (c.loaded_at == LoadedAt::Font) {
     result = run_in_child(play_without_font, PLAY_LIMIT, assets.dir());

@@ -24,7 +24,7 @@ SOURCES=(
 
 export NODE_PATH=/usr/share/nodejs   # em++ needs Debian's acorn
 cache_root=${GLIMMERWELL_WEB_LIBS:-$root/out/web-libs}
-key=$( { printf '%s\n' "${SOURCES[@]}"; cat "$0"; emcc --version | head -1; } | sha256sum | cut -c1-16)
+key=$( { printf '%s\n' "${SOURCES[@]}"; cat "$0"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 dir=$cache_root/$key
 prefix=$dir/prefix
 if [ -f "$dir/done" ]; then
