@@ -17,4 +17,4 @@ mkdir -p "$work/frames" "$work/shots"
 bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
 GLIMMERWELL_WEB=$root/out/web GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
   NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
-  node --test --test-reporter=spec "$root/tests/web/browser_test.cjs"
+  node --test "$root/tests/web/browser_test.cjs"
