@@ -59,6 +59,8 @@ void App::stop() {
 
 ResourceFactory& App::resources() { return *canvas_; }
 
+const GlCanvas& App::canvas() const { return *canvas_; }
+
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 
 bool App::render(PixelSize drawable, bool damaged) {
@@ -76,6 +78,11 @@ bool App::render(PixelSize drawable, bool damaged) {
                          drawable.width == shown_drawable_.width &&
                          drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
+  // Once the first frame is on screen, every render event does one piece of
+  // the work that would otherwise make a later phase's first frame late (the
+  // title runs some 25 of them before its fade can end). The pieces are small
+  // enough to sit beside a title frame in its slot.
+  if (shown_valid_) canvas_->warm_up_step();
   if (unchanged) return false;
 
   canvas_->begin_frame(drawable, picture);
