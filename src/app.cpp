@@ -79,9 +79,10 @@ bool App::render(PixelSize drawable, bool damaged) {
                          drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
   // Once the first frame is on screen, every render event does one piece of
-  // the work that would otherwise make a later phase's first frame late (the
-  // title runs some 25 of them before its fade can end). The pieces are small
-  // enough to sit beside a title frame in its slot.
+  // the work that would otherwise make a later phase's first frame late: ten
+  // pieces, done within the title's first 0.2 s, while even Enter at once is
+  // followed by a one-second fade. Each is small enough to share a title
+  // frame's slot.
   if (shown_valid_) canvas_->warm_up_step();
   if (unchanged) return false;
 
