@@ -334,10 +334,10 @@ void longest_gap(const char* what, const std::vector<RenderNote>& log, std::size
   std::sort(around.begin(), around.end());
   const double median = around.empty() ? 0.0 : around[around.size() / 2];
   std::printf(
-      "longest frame gap, %s: %.1f ms, from a frame of the %s to one of the %s; CPU in it %.1f ms"
-      " (median of its neighbours %.1f ms)\n",
+      "longest frame gap, %s: %.1f ms, from a frame of the %s to one of the %s (render event %zu"
+      " of the run); CPU in it %.1f ms (median of its neighbours %.1f ms)\n",
       what, seconds(log[worst].at - log[worst - 1].at) * 1e3,
-      stage_name(log[worst - 1].stage).c_str(), stage_name(log[worst].stage).c_str(),
+      stage_name(log[worst - 1].stage).c_str(), stage_name(log[worst].stage).c_str(), worst + 1,
       (log[worst].cpu - log[worst - 1].cpu) * 1e3, median * 1e3);
 }
 
@@ -427,6 +427,14 @@ void Script::report() const {
     ++title_last;
   }
   longest_gap("title", render_log_, 0, title_last);
+  // The title's first render events, where the canvas warms up a piece at a time.
+  constexpr std::size_t FIRST_EVENTS = 14;
+  std::printf("title's render events 2 to %zu, ms of wall time / of CPU each:", FIRST_EVENTS);
+  for (std::size_t i = 1; i < std::min(FIRST_EVENTS, title_last + 1); ++i) {
+    std::printf(" %.1f/%.1f", seconds(render_log_[i].at - render_log_[i - 1].at) * 1e3,
+                (render_log_[i].cpu - render_log_[i - 1].cpu) * 1e3);
+  }
+  std::printf("\n");
   std::size_t intro_last = render_log_.size(), stood_first = render_log_.size();
   for (std::size_t i = 0; i < render_log_.size(); ++i) {
     if (render_log_[i].stage == INTRO) intro_last = i;
