@@ -443,6 +443,16 @@ void Script::report() const {
       stood_first = i;
     }
   }
+  // The first frame of each phase and level, where a program or its code
+  // for the driver would be made if it were not there yet.
+  std::printf("first frames, ms of wall time / of CPU since the render event before:");
+  for (std::size_t i = 1; i < render_log_.size(); ++i) {
+    if (render_log_[i].stage == render_log_[i - 1].stage) continue;
+    std::printf(" %s %.1f/%.1f", stage_name(render_log_[i].stage).c_str(),
+                seconds(render_log_[i].at - render_log_[i - 1].at) * 1e3,
+                (render_log_[i].cpu - render_log_[i - 1].cpu) * 1e3);
+  }
+  std::printf("\n");
   const std::string to_level = "intro to level " + std::to_string(stood_on_level_ + 1);
   longest_gap(to_level.c_str(), render_log_, intro_last, stood_first);
 }
