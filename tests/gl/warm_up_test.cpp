@@ -38,7 +38,7 @@ void push_quit() {
 }
 
 // Presses Enter as often as the game can see a press (down one update, up
-// the next) from the very first update, notes the programs built when the
+// the next) from the moment the title is on screen, notes the programs built when the
 // first frame is on screen and at the first update of level 1, then quits.
 class FastPlayer : public RunObserver {
  public:
@@ -55,7 +55,7 @@ class FastPlayer : public RunObserver {
       }
       return;
     }
-    push_key(SDLK_RETURN, updates_ % 2 == 1);
+    if (programs_at_first_frame >= 0) push_key(SDLK_RETURN, updates_ % 2 == 1);
   }
 
   void rendered(const Game&, LoopTime, bool shown) override {
