@@ -148,7 +148,9 @@ class Script : public RunObserver {
     account(monotonic_now(), true, false);
     const LevelsPhase* levels = levels_of(game);
     if (levels == nullptr) {
-      // Title and intro: Enter, now and then, until the levels begin.
+      // Title and intro: Enter, now and then, from the moment the title
+      // shows until the levels begin.
+      if (!title_shown_) return;
       if (updates_before_levels_ % ENTER_EVERY_UPDATES == 0) push_key(SDLK_RETURN, true);
       if (updates_before_levels_ % ENTER_EVERY_UPDATES == 1) push_key(SDLK_RETURN, false);
       ++updates_before_levels_;
@@ -201,8 +203,9 @@ class Script : public RunObserver {
   void rendered(const Game& game, LoopTime started, bool shown) override {
     account(monotonic_now(), false, shown);
     render_log_.push_back({monotonic_now(), process_cpu_seconds(), stage_of(game)});
-    if (shown && programs_at_first_frame_ < 0 && app_ != nullptr) {
-      programs_at_first_frame_ = app_->canvas().programs_built();
+    if (shown && !title_shown_) {
+      title_shown_ = true;
+      if (app_ != nullptr) programs_at_first_frame_ = app_->canvas().programs_built();
     }
     if (!in_levels_) return;
     render_times_.push_back(started);
@@ -309,6 +312,7 @@ class Script : public RunObserver {
   std::vector<LoopTime> render_times_;
   long frames_shown_ = 0;
   const App* app_ = nullptr;
+  bool title_shown_ = false;  // the first frame is on screen
   int programs_at_first_frame_ = -1;
   int programs_at_levels_ = -1;
   std::vector<RenderNote> render_log_;
