@@ -321,7 +321,9 @@ class Script : public RunObserver {
 // The longest gap between consecutive render events from `first` to `last`
 // (indices into the log), with the CPU the process used in it and, to tell a
 // pause of the machine from work of the game's, the median CPU of the ten
-// gaps on either side of it.
+// gaps on either side of it; and the gap in which the process used the most
+// CPU (work of the game's, or time the machine took from it and counted as
+// the process's).
 void longest_gap(const char* what, const std::vector<RenderNote>& log, std::size_t first,
                  std::size_t last) {
   if (last <= first || last >= log.size()) return;
@@ -335,6 +337,14 @@ void longest_gap(const char* what, const std::vector<RenderNote>& log, std::size
        i < std::min(log.size(), worst + NEIGHBOURS + 1); ++i) {
     if (i != worst) around.push_back(log[i].cpu - log[i - 1].cpu);
   }
+  std::size_t busiest = first + 1;
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if (log[i].cpu - log[i - 1].cpu > log[busiest].cpu - log[busiest - 1].cpu) busiest = i;
+  }
+  std::printf("busiest frame gap, %s: %.1f ms of CPU in %.1f ms, in the %s\n", what,
+              (log[busiest].cpu - log[busiest - 1].cpu) * 1e3,
+              seconds(log[busiest].at - log[busiest - 1].at) * 1e3,
+              stage_name(log[busiest].stage).c_str());
   std::sort(around.begin(), around.end());
   const double median = around.empty() ? 0.0 : around[around.size() / 2];
   std::printf(
