@@ -836,7 +836,7 @@ std::string window_span(const Window& w) {
 }
 
 void print_jumps(const LevelReport& rep) {
-  std::printf("\n%s: every press of the jump key: its update and hold; the press window, in updates "
+  std::printf("\n%s: every press of the jump key: where the route makes it (ring, cell), its update and hold; the press window, in updates "
               "from the route's press; the hold windows, in updates held, with the route's press and "
               "with the press in the middle of its window (an end marked * is set by a death, the others "
               "by the scan's limits); where the careful player aims\n",
