@@ -3,10 +3,13 @@
 # floor (bench/floor/floor_loop: an SDL2 + OpenGL window cleared and swapped at
 # 60 frames a second and nothing else), and the time from process start to the
 # game's first frame on screen (bench/first_frame: the game's main() with an
-# observer that notes it). Prints the figures; exits 1 only if something could
-# not be measured.
-# Usage: bench/cpu_title.sh [build dir] [source dir]
-#   the build dir must hold the glimmerwell, first_frame and floor_loop targets.
+# observer that notes it), the floor's and the game's starts alternated, so
+# that both meet the same moments of a busy machine. Prints the figures; exits
+# 1 only if something could not be measured.
+# Usage: bench/cpu_title.sh [build dir] [source dir] [another first_frame]
+#   the build dir must hold the glimmerwell, first_frame and floor_loop targets;
+#   another first_frame binary (an earlier build's, say) is timed in the same
+#   rounds when given.
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
@@ -14,13 +17,14 @@ build_dir=$(realpath "${1:-$source_dir/out/test}")
 game="$build_dir/glimmerwell"
 floor="$build_dir/floor_loop"
 first_frame="$build_dir/first_frame"
+other_first_frame=${3:+$(realpath "$3")}
 [ -x "$game" ] && [ -x "$floor" ] && [ -x "$first_frame" ] ||
   { echo "build glimmerwell, first_frame and floor_loop in $build_dir first" >&2; exit 1; }
 
 WARM_UP=2       # seconds before measuring
 MEASURE=10      # seconds measured
 ROUNDS=2        # alternating floor / title measurements
-STARTS=5        # process starts timed to the first frame
+STARTS=7        # process starts of each program timed to the first frame
 
 source "$(dirname "$0")/lib.sh"
 
@@ -58,27 +62,42 @@ awk -v f="$floor_sum" -v t="$title_sum" -v n="$ROUNDS" 'BEGIN {
          n, '"$MEASURE"', f / n, t / n, (f > 0 ? t / f : 0) }'
 
 # Start to first frame: both programs write the wall-clock time of their first
-# swap to the file named as their last argument.
+# swap to the file named as their last argument. Prints the milliseconds.
 first_frame_ms() {
   local title=$1
   shift
-  local times=() run start window
-  for run in $(seq "$STARTS"); do
-    rm -f "$work/first_frame"
-    start=$(date +%s%N)
-    (cd "$source_dir" && exec "$@" "$work/first_frame" >/dev/null 2>&1) &
-    pid=$!
-    for _ in $(seq 200); do [ -s "$work/first_frame" ] && break; sleep 0.02; done
-    [ -s "$work/first_frame" ] || { echo "no first frame from $1" >&2; exit 1; }
-    times+=($(( ($(cat "$work/first_frame") - start) / 1000000 )))
-    window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
-    xdotool key --window "$window" Escape
-    wait "$pid" || true
-    pid=""
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-  echo "$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')(median $median)"
+  local start window
+  rm -f "$work/first_frame"
+  start=$(date +%s%N)
+  (cd "$source_dir" && exec "$@" "$work/first_frame" >/dev/null 2>&1) &
+  pid=$!
+  for _ in $(seq 1000); do [ -s "$work/first_frame" ] && break; sleep 0.01; done
+  [ -s "$work/first_frame" ] || { echo "no first frame from $1" >&2; exit 1; }
+  echo $(( ($(cat "$work/first_frame") - start) / 1000000 ))
+  window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
+  xdotool key --window "$window" Escape
+  wait "$pid" || true
+  pid=""
 }
-echo "start to first frame, ms: floor $(first_frame_ms "Glimmerwell floor" "$floor")"
-echo "start to first frame, ms: title $(first_frame_ms "Glimmerwell" "$first_frame")"
+
+# The times sorted, and their median.
+summary() {
+  local sorted
+  sorted=$(printf '%s\n' "$@" | sort -n)
+  echo "$(echo "$sorted" | tr '\n' ' ')(median $(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'))"
+}
+
+floor_times=() game_times=() other_times=()
+for run in $(seq "$STARTS"); do
+  floor_times+=("$(first_frame_ms "Glimmerwell floor" "$floor")")
+  game_times+=("$(first_frame_ms "Glimmerwell" "$first_frame")")
+  if [ -n "$other_first_frame" ]; then
+    other_times+=("$(first_frame_ms "Glimmerwell" "$other_first_frame")")
+  fi
+done
+echo "start to first frame, ms: floor $(summary "${floor_times[@]}")"
+echo "start to first frame, ms: title $(summary "${game_times[@]}")"
+if [ -n "$other_first_frame" ]; then
+  echo "start to first frame, ms: title of $other_first_frame $(summary "${other_times[@]}")"
+fi
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

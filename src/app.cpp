@@ -59,6 +59,8 @@ void App::stop() {
 
 ResourceFactory& App::resources() { return *canvas_; }
 
+const GlCanvas& App::canvas() const { return *canvas_; }
+
 void App::update(double dt) { game_.update(static_cast<float>(dt), keys_, *canvas_); }
 
 bool App::render(PixelSize drawable, bool damaged) {
@@ -76,6 +78,13 @@ bool App::render(PixelSize drawable, bool damaged) {
                          drawable.width == shown_drawable_.width &&
                          drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
+  // Once the first frame is on screen, each render event does one piece of
+  // the work that would otherwise make a later phase's first frame late: ten
+  // pieces in all, done within 0.2 s, while Enter even at once is followed by
+  // a one-second fade. A piece costs a few milliseconds; the frames of the
+  // title that are not drawn again cost nothing else. Whatever is needed
+  // before its turn is built where it is needed.
+  if (shown_valid_) canvas_->warm_up_step();
   if (unchanged) return false;
 
   canvas_->begin_frame(drawable, picture);

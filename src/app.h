@@ -56,6 +56,7 @@ class App {
   Game& game() { return game_; }
   KeyMap& keys() { return keys_; }
   ResourceFactory& resources();
+  const GlCanvas& canvas() const;
   const GlyphCache* glyphs() const { return glyphs_.get(); }
 
  private:

@@ -9,10 +9,17 @@
 //     level images) to the first frame of level 1 on screen;
 //   - pacing: updates and frames in every second of play, skipped frames and
 //     double updates;
-//   - the peak resident memory (VmHWM).
+//   - the peak resident memory (VmHWM);
+//   - the longest gap between two frames from the intro's last frame to the
+//     first frame of the level it stands on (the tenth, after playing nine),
+//     with the process CPU of that gap beside its neighbours', which tells
+//     the game's own work from a pause of the virtual machine;
+//   - the programs the canvas had built at the first frame and at the first
+//     update of the levels.
 // Prints the figures on stdout, one "name: value" a line. Run it from the
 // source directory (it needs assets/ and tests/replays/), with a display.
 // Usage: play_bench [levels to play, default 3] [seconds to stand, default 10]
+//   play_bench 9 1 plays through to the tenth level.
 #include <SDL.h>
 #include <time.h>
 
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include "app.h"
+#include "platform/gl_canvas.h"
 #include "game/phase.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
@@ -64,6 +72,33 @@ void push_quit() {
 }
 
 const LevelsPhase* levels_of(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }
+
+// Where the game stands, for the frame log: the title, the intro, a level
+// (0 for the first) or the end.
+constexpr int TITLE = -2;
+constexpr int INTRO = -1;
+constexpr int END = 100;
+
+int stage_of(const Game& game) {
+  if (const LevelsPhase* levels = levels_of(game)) return static_cast<int>(levels->level);
+  if (std::holds_alternative<TitlePhase>(game.phase->value)) return TITLE;
+  if (std::holds_alternative<IntroPhase>(game.phase->value)) return INTRO;
+  return END;
+}
+
+std::string stage_name(int stage) {
+  if (stage == TITLE) return "title";
+  if (stage == INTRO) return "intro";
+  if (stage == END) return "end";
+  return "level " + std::to_string(stage + 1);
+}
+
+// One render event: when it ended, the process CPU by then, where the game stood.
+struct RenderNote {
+  LoopTime at;
+  double cpu;
+  int stage;
+};
 
 std::string replay_path(std::size_t level) {
   char name[64];
@@ -107,18 +142,22 @@ class Script : public RunObserver {
  public:
   Script(std::size_t levels_to_play, double stand_seconds)
       : levels_to_play_(levels_to_play), stand_seconds_(stand_seconds) {}
+  void watch(const App& app) { app_ = &app; }
 
   void updated(const Game& game, LoopTime started) override {
     account(monotonic_now(), true, false);
     const LevelsPhase* levels = levels_of(game);
     if (levels == nullptr) {
-      // Title and intro: Enter, now and then, until the levels begin.
+      // Title and intro: Enter, now and then, from the moment the title
+      // shows until the levels begin.
+      if (!title_shown_) return;
       if (updates_before_levels_ % ENTER_EVERY_UPDATES == 0) push_key(SDLK_RETURN, true);
       if (updates_before_levels_ % ENTER_EVERY_UPDATES == 1) push_key(SDLK_RETURN, false);
       ++updates_before_levels_;
       return;
     }
     update_times_.push_back(started);
+    if (!in_levels_ && app_ != nullptr) programs_at_levels_ = app_->canvas().programs_built();
     if (!in_levels_) {
       in_levels_ = true;
       switch_started_ = started;
@@ -163,6 +202,11 @@ class Script : public RunObserver {
 
   void rendered(const Game& game, LoopTime started, bool shown) override {
     account(monotonic_now(), false, shown);
+    render_log_.push_back({monotonic_now(), process_cpu_seconds(), stage_of(game)});
+    if (shown && !title_shown_) {
+      title_shown_ = true;
+      if (app_ != nullptr) programs_at_first_frame_ = app_->canvas().programs_built();
+    }
     if (!in_levels_) return;
     render_times_.push_back(started);
     if (shown) ++frames_shown_;
@@ -267,7 +311,49 @@ class Script : public RunObserver {
   std::vector<LoopTime> update_times_;
   std::vector<LoopTime> render_times_;
   long frames_shown_ = 0;
+  const App* app_ = nullptr;
+  bool title_shown_ = false;  // the first frame is on screen
+  int programs_at_first_frame_ = -1;
+  int programs_at_levels_ = -1;
+  std::vector<RenderNote> render_log_;
 };
+
+// The longest gap between consecutive render events from `first` to `last`
+// (indices into the log), with the CPU the process used in it and, to tell a
+// pause of the machine from work of the game's, the median CPU of the ten
+// gaps on either side of it; and the gap in which the process used the most
+// CPU (work of the game's, or time the machine took from it and counted as
+// the process's).
+void longest_gap(const char* what, const std::vector<RenderNote>& log, std::size_t first,
+                 std::size_t last) {
+  if (last <= first || last >= log.size()) return;
+  std::size_t worst = first + 1;
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if (log[i].at - log[i - 1].at > log[worst].at - log[worst - 1].at) worst = i;
+  }
+  std::vector<double> around;
+  constexpr std::size_t NEIGHBOURS = 10;
+  for (std::size_t i = worst > NEIGHBOURS + 1 ? worst - NEIGHBOURS : 1;
+       i < std::min(log.size(), worst + NEIGHBOURS + 1); ++i) {
+    if (i != worst) around.push_back(log[i].cpu - log[i - 1].cpu);
+  }
+  std::size_t busiest = first + 1;
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if (log[i].cpu - log[i - 1].cpu > log[busiest].cpu - log[busiest - 1].cpu) busiest = i;
+  }
+  std::printf("busiest frame gap, %s: %.1f ms of CPU in %.1f ms, in the %s\n", what,
+              (log[busiest].cpu - log[busiest - 1].cpu) * 1e3,
+              seconds(log[busiest].at - log[busiest - 1].at) * 1e3,
+              stage_name(log[busiest].stage).c_str());
+  std::sort(around.begin(), around.end());
+  const double median = around.empty() ? 0.0 : around[around.size() / 2];
+  std::printf(
+      "longest frame gap, %s: %.1f ms, from a frame of the %s to one of the %s (render event %zu"
+      " of the run); CPU in it %.1f ms (median of its neighbours %.1f ms)\n",
+      what, seconds(log[worst].at - log[worst - 1].at) * 1e3,
+      stage_name(log[worst - 1].stage).c_str(), stage_name(log[worst].stage).c_str(), worst + 1,
+      (log[worst].cpu - log[worst - 1].cpu) * 1e3, median * 1e3);
+}
 
 // Updates and frames in every whole second from the first update; frame slots
 // with no frame; updates beyond the two expected between two frames.
@@ -345,6 +431,44 @@ void Script::report() const {
   };
   if (stand_from_.count() != 0) pacing("standing still", from(update_times_), from(render_times_));
   std::printf("frames drawn and swapped in the levels phase: %ld\n", frames_shown_);
+
+  std::printf("programs built at the first frame: %d; at the first update of the levels: %d\n",
+              programs_at_first_frame_, programs_at_levels_);
+  // The title, from its first frame; then from the intro's last frame to the
+  // first frame of the level stood on.
+  std::size_t title_last = 0;
+  while (title_last + 1 < render_log_.size() && render_log_[title_last + 1].stage == TITLE) {
+    ++title_last;
+  }
+  longest_gap("title", render_log_, 0, title_last);
+  // The title's first render events, where the canvas warms up a piece at a time.
+  constexpr std::size_t FIRST_EVENTS = 14;
+  std::printf("title's render events 2 to %zu, ms of wall time / of CPU each:", FIRST_EVENTS);
+  for (std::size_t i = 1; i < std::min(FIRST_EVENTS, title_last + 1); ++i) {
+    std::printf(" %.1f/%.1f", seconds(render_log_[i].at - render_log_[i - 1].at) * 1e3,
+                (render_log_[i].cpu - render_log_[i - 1].cpu) * 1e3);
+  }
+  std::printf("\n");
+  std::size_t intro_last = render_log_.size(), stood_first = render_log_.size();
+  for (std::size_t i = 0; i < render_log_.size(); ++i) {
+    if (render_log_[i].stage == INTRO) intro_last = i;
+    if (stood_first == render_log_.size() &&
+        render_log_[i].stage == static_cast<int>(stood_on_level_)) {
+      stood_first = i;
+    }
+  }
+  // The first frame of each phase and level, where a program or its code
+  // for the driver would be made if it were not there yet.
+  std::printf("first frames, ms of wall time / of CPU since the render event before:");
+  for (std::size_t i = 1; i < render_log_.size(); ++i) {
+    if (render_log_[i].stage == render_log_[i - 1].stage) continue;
+    std::printf(" %s %.1f/%.1f", stage_name(render_log_[i].stage).c_str(),
+                seconds(render_log_[i].at - render_log_[i - 1].at) * 1e3,
+                (render_log_[i].cpu - render_log_[i - 1].cpu) * 1e3);
+  }
+  std::printf("\n");
+  const std::string to_level = "intro to level " + std::to_string(stood_on_level_ + 1);
+  longest_gap(to_level.c_str(), render_log_, intro_last, stood_first);
 }
 
 }  // namespace
@@ -356,6 +480,7 @@ int main(int argc, char** argv) {
   try {
     Window window;
     App app;
+    script.watch(app);
     app.run(window, &script);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -42,6 +42,12 @@ void main() { out_colour = frag_colour; }
 constexpr GLuint POSITION_ATTRIBUTE = 0;
 constexpr GLuint TEX_COORD_ATTRIBUTE = 1;
 constexpr GLuint COLOUR_ATTRIBUTE = 2;
+constexpr std::initializer_list<AttributeSlot> ATTRIBUTES = {
+    {POSITION_ATTRIBUTE, "position"}, {TEX_COORD_ATTRIBUTE, "tex_coord"},
+    {COLOUR_ATTRIBUTE, "colour"}};
+
+// Where throwaway draws put their triangle: far left of and above any picture.
+constexpr float FAR_AWAY = -1e6f;  // window pixels
 
 
 class GlTexture : public Texture {
@@ -135,19 +141,13 @@ void set_unpack_state() {
 }  // namespace
 
 GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
-    : shortcuts_(shortcuts == Shortcuts::All) {
+    : flat_(VERTEX_SHADER, FLAT_FRAGMENT_SHADER, ATTRIBUTES),
+      shortcuts_(shortcuts == Shortcuts::All) {
   srgb_ = encoding == FramebufferEncoding::Probe ? default_framebuffer_is_srgb()
                                                  : encoding == FramebufferEncoding::Srgb;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
-  const std::initializer_list<AttributeSlot> attributes = {
-      {POSITION_ATTRIBUTE, "position"}, {TEX_COORD_ATTRIBUTE, "tex_coord"},
-      {COLOUR_ATTRIBUTE, "colour"}};
-  if (shortcuts_) {
-    flat_program_ = build_program(VERTEX_SHADER, FLAT_FRAGMENT_SHADER, attributes);
-    flat_projection_ = projection_uniforms(flat_program_);
-  }
-  program_ = build_program(VERTEX_SHADER, FRAGMENT_SHADER, attributes);
+  program_ = build_program(VERTEX_SHADER, FRAGMENT_SHADER, ATTRIBUTES);
   projection_ = projection_uniforms(program_);
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "tex"), 0);
@@ -184,7 +184,6 @@ GlCanvas::~GlCanvas() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
   glDeleteProgram(program_);
-  if (flat_program_ != 0) glDeleteProgram(flat_program_);
 }
 
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
@@ -195,8 +194,11 @@ void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) 
   triangles_drawn_ = 0;
   vertices_.clear();
   batch_texture_ = white_texture_;
+  set_frame_state();
+}
 
-  glViewport(0, 0, drawable.width, drawable.height);
+void GlCanvas::set_frame_state() {
+  glViewport(0, 0, drawable_.width, drawable_.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   cut_to_picture(true);
@@ -212,16 +214,91 @@ void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) 
   glStencilMask(~0u);
   direct_writes_ = false;
   set_srgb_writes(srgb_);
-  if (flat_program_ != 0) {
-    glUseProgram(flat_program_);
-    set_projection(flat_projection_, drawable, picture);
+  if (flat_located_) {
+    glUseProgram(flat_.program());
+    set_projection(flat_projection_, drawable_, picture_);
   }
-  sectors_.begin_frame(drawable, picture);
+  sectors_.begin_frame(drawable_, picture_);
   glUseProgram(program_);
-  set_projection(projection_, drawable, picture);
+  set_projection(projection_, drawable_, picture_);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glActiveTexture(GL_TEXTURE0);
+}
+
+GLuint GlCanvas::flat_program() {
+  const GLuint program = flat_.program();
+  if (!flat_located_) {
+    flat_located_ = true;
+    flat_projection_ = projection_uniforms(program);
+    glUseProgram(program);
+    set_projection(flat_projection_, drawable_, picture_);
+  }
+  return program;
+}
+
+int GlCanvas::programs_built() const {
+  return 1 + (flat_.built() ? 1 : 0) + (sectors_.built() ? 1 : 0);
+}
+
+bool GlCanvas::warm_up_step() {
+  if (shortcuts_ && flat_.step()) return true;
+  // Before any frame there is no picture to stay outside of: the programs are
+  // built all the same, the throwaway draws left out.
+  const bool draw = !drawable_.empty();
+  switch (next_warm_draw_) {
+    case WarmDraw::Flat:
+      next_warm_draw_ = WarmDraw::Glyphs;
+      if (!shortcuts_ || !draw) return warm_up_step();  // shapes go through the textured program
+      set_frame_state();
+      throwaway_draw(white_texture_);
+      return true;
+    case WarmDraw::Glyphs: {
+      next_warm_draw_ = WarmDraw::SectorsDirect;
+      if (!draw) return warm_up_step();
+      // A texture sampled as the glyph pages are (the images, sampled through
+      // mipmaps, were drawn by the first frame).
+      GLuint texture = 0;
+      glGenTextures(1, &texture);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      set_texture_sampling();
+      set_unpack_state();
+      const std::uint8_t white[4] = {255, 255, 255, 255};
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      set_frame_state();
+      throwaway_draw(texture);
+      glDeleteTextures(1, &texture);
+      return true;
+    }
+    case WarmDraw::SectorsDirect:
+      if (sectors_.build_step()) return true;
+      next_warm_draw_ = WarmDraw::SectorsBlended;
+      if (!draw) return warm_up_step();
+      set_frame_state();
+      set_direct_writes(shortcuts_);  // as opaque layers are drawn
+      sectors_.throwaway_draw();
+      set_frame_state();
+      return true;
+    case WarmDraw::SectorsBlended:
+      next_warm_draw_ = WarmDraw::Done;
+      if (!draw) return false;
+      set_frame_state();
+      sectors_.throwaway_draw();
+      set_frame_state();
+      return true;
+    case WarmDraw::Done:
+      break;
+  }
+  return false;
+}
+
+void GlCanvas::throwaway_draw(GLuint texture) {
+  batch_texture_ = texture;
+  for (int i = 0; i < 3; ++i) {
+    vertices_.push_back({FAR_AWAY, FAR_AWAY, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f});
+  }
+  flush();
+  batch_texture_ = white_texture_;
 }
 
 void GlCanvas::end_frame() {
@@ -251,7 +328,7 @@ void GlCanvas::set_direct_writes(bool on) {
 void GlCanvas::flush() {
   if (vertices_.empty()) return;
   set_direct_writes(false);
-  glUseProgram(flat_program_ != 0 && batch_texture_ == white_texture_ ? flat_program_ : program_);
+  glUseProgram(shortcuts_ && batch_texture_ == white_texture_ ? flat_program() : program_);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glBindTexture(GL_TEXTURE_2D, batch_texture_);

@@ -19,6 +19,14 @@
 // Layer meshes (canvas.h) are drawn by the sector renderer (gl_sectors.h):
 // each sector cut out of a covering quad by its fragment shader.
 //
+// Only the textured program, which draws images and glyphs, is built when the
+// canvas is made: it is all the title's first frame needs. The flat program
+// and the sector program are built when first used or, earlier, by
+// warm_up_step, a piece at a time in frames that cost nothing else, together
+// with a throwaway draw for each way the game draws: the software rasteriser
+// prepares its code for each program and state at its first draw, which
+// would otherwise make the first frame of the fade, the intro or a level late.
+//
 // A frame is drawn into the whole drawable (the window's framebuffer); the
 // game's picture, in window pixels, lands where begin_frame's placement puts
 // it, scaled to framebuffer pixels, and everything but clear and fill_screen
@@ -66,7 +74,8 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // so triangles and quads never straddle a flush. 32 bytes each: 384 KiB.
   static constexpr std::size_t VERTEX_CAPACITY = 12288;
 
-  // Fatal if the shaders cannot be built (no usable GL 3.2 context).
+  // Fatal if the textured program's shaders cannot be built (no usable GL 3.2
+  // context); the others are fatal in the same way when they are built.
   explicit GlCanvas(FramebufferEncoding encoding = FramebufferEncoding::Probe,
                     Shortcuts shortcuts = Shortcuts::All);
   ~GlCanvas() override;
@@ -83,6 +92,16 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // Triangles of triangle lists and layer meshes sent in the last frame.
   long triangles_drawn_last_frame() const { return triangles_drawn_last_frame_; }
   bool srgb_framebuffer() const { return srgb_; }
+
+  // One piece of the work that the first frame of each phase would otherwise
+  // do: one shader's compile, one link, or one throwaway draw that changes no
+  // pixel, in the order the game first needs them (the title's fade, the
+  // intro's text, the levels). Returns false once nothing is left. Call it
+  // between frames; it leaves the GL state as end_frame does.
+  bool warm_up_step();
+  // Shader programs built so far, of the three (the textured, the flat and the
+  // sector program; two with Shortcuts::None, which uses no flat program).
+  int programs_built() const;
 
   double view_width() const override { return view_.width; }
   double view_height() const override { return view_.height; }
@@ -133,13 +152,25 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // else blends, in linear light on an sRGB framebuffer. Switched only when it changes.
   void set_direct_writes(bool on);
   GLuint glyph_page_texture(const GlyphAtlasPage& page);
+  // The flat program, built now if it was not, with its projection set.
+  GLuint flat_program();
+  // The GL state every frame's drawing relies on, for drawable_ and picture_.
+  void set_frame_state();
+  // Draws one triangle far outside the picture with `texture` through the
+  // program flush() picks for it: no pixel changes.
+  void throwaway_draw(GLuint texture);
+
+  // The throwaway draws of warm_up_step, in their order.
+  enum class WarmDraw { Flat, Glyphs, SectorsDirect, SectorsBlended, Done };
 
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
   GLint max_texture_size_ = 0;  // pixels a side
   GLuint program_ = 0;          // texture(tex, uv) * colour
   ProjectionUniforms projection_;
-  GLuint flat_program_ = 0;     // colour alone, for shapes (Shortcuts::All)
+  StagedProgram flat_;          // colour alone, for shapes (Shortcuts::All)
+  bool flat_located_ = false;   // flat_projection_ looked up
   ProjectionUniforms flat_projection_;
+  WarmDraw next_warm_draw_ = WarmDraw::Flat;
   GlSectorRenderer sectors_;    // layer meshes
   bool direct_writes_ = false;  // blending and sRGB encoding off
   GLuint vertex_array_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/gl_program.h"
 
+#include <span>
 #include <string>
+#include <utility>
 
 #include "core/fatal.h"
 
@@ -48,10 +50,17 @@ vec4 clip_position(vec2 position) {
 
 namespace {
 
-GLuint link_program(std::initializer_list<const char*> vertex_pieces, const char* fragment_source,
-                    std::initializer_list<AttributeSlot> attributes) {
-  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_pieces);
-  const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, {VERSION_LINE, fragment_source});
+GLuint compile_vertex_shader(const char* source, bool projected) {
+  return projected ? compile_shader(GL_VERTEX_SHADER, {VERSION_LINE, PROJECTION, source})
+                   : compile_shader(GL_VERTEX_SHADER, {VERSION_LINE, source});
+}
+
+GLuint compile_fragment_shader(const char* source) {
+  return compile_shader(GL_FRAGMENT_SHADER, {VERSION_LINE, source});
+}
+
+// Links the two compiled shaders, which it then lets go.
+GLuint link_program(GLuint vertex, GLuint fragment, std::span<const AttributeSlot> attributes) {
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
@@ -73,11 +82,48 @@ GLuint link_program(std::initializer_list<const char*> vertex_pieces, const char
 
 GLuint build_program(const char* vertex_source, const char* fragment_source,
                      std::initializer_list<AttributeSlot> attributes) {
-  return link_program({VERSION_LINE, PROJECTION, vertex_source}, fragment_source, attributes);
+  const GLuint vertex = compile_vertex_shader(vertex_source, true);
+  const GLuint fragment = compile_fragment_shader(fragment_source);
+  return link_program(vertex, fragment, attributes);
 }
 
 GLuint build_unprojected_program(const char* vertex_source, const char* fragment_source) {
-  return link_program({VERSION_LINE, vertex_source}, fragment_source, {});
+  const GLuint vertex = compile_vertex_shader(vertex_source, false);
+  const GLuint fragment = compile_fragment_shader(fragment_source);
+  return link_program(vertex, fragment, {});
+}
+
+StagedProgram::StagedProgram(const char* vertex_source, const char* fragment_source,
+                             std::initializer_list<AttributeSlot> attributes, bool projected)
+    : vertex_source_(vertex_source),
+      fragment_source_(fragment_source),
+      attributes_(attributes),
+      projected_(projected) {}
+
+StagedProgram::~StagedProgram() {
+  if (vertex_ != 0) glDeleteShader(vertex_);
+  if (fragment_ != 0) glDeleteShader(fragment_);
+  if (program_ != 0) glDeleteProgram(program_);
+}
+
+bool StagedProgram::step() {
+  if (program_ != 0) return false;
+  if (vertex_ == 0) {
+    vertex_ = compile_vertex_shader(vertex_source_, projected_);
+  } else if (fragment_ == 0) {
+    fragment_ = compile_fragment_shader(fragment_source_);
+  } else {
+    const GLuint vertex = std::exchange(vertex_, 0);
+    const GLuint fragment = std::exchange(fragment_, 0);
+    program_ = link_program(vertex, fragment, attributes_);
+  }
+  return true;
+}
+
+GLuint StagedProgram::program() {
+  while (step()) {
+  }
+  return program_;
 }
 
 ProjectionUniforms projection_uniforms(GLuint program) {

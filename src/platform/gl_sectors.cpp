@@ -165,19 +165,27 @@ class GlLayerMesh : public LayerMesh {
 }  // namespace
 
 GlSectorRenderer::GlSectorRenderer()
-    : program_(build_program(VERTEX_SHADER, FRAGMENT_SHADER,
-                             {{RING_ATTRIBUTE, "ring"},
-                              {DIRECTION_ATTRIBUTE, "direction"},
-                              {NUDGE_ATTRIBUTE, "nudge"},
-                              {RINGS_ATTRIBUTE, "rings"},
-                              {EDGES_ATTRIBUTE, "edges"}})),
-      projection_(projection_uniforms(program_)),
-      uniforms_{glGetUniformLocation(program_, "row0"), glGetUniformLocation(program_, "row1"),
-                glGetUniformLocation(program_, "placement"),
-                glGetUniformLocation(program_, "slack"),
-                glGetUniformLocation(program_, "colour")} {}
+    : program_(VERTEX_SHADER, FRAGMENT_SHADER,
+               {{RING_ATTRIBUTE, "ring"},
+                {DIRECTION_ATTRIBUTE, "direction"},
+                {NUDGE_ATTRIBUTE, "nudge"},
+                {RINGS_ATTRIBUTE, "rings"},
+                {EDGES_ATTRIBUTE, "edges"}}) {}
 
-GlSectorRenderer::~GlSectorRenderer() { glDeleteProgram(program_); }
+GlSectorRenderer::~GlSectorRenderer() = default;
+
+void GlSectorRenderer::use_program() {
+  const GLuint program = program_.program();
+  glUseProgram(program);
+  if (!located_) {
+    located_ = true;
+    projection_ = projection_uniforms(program);
+    uniforms_ = {glGetUniformLocation(program, "row0"), glGetUniformLocation(program, "row1"),
+                 glGetUniformLocation(program, "placement"),
+                 glGetUniformLocation(program, "slack"), glGetUniformLocation(program, "colour")};
+    set_projection(projection_, drawable_, picture_);
+  }
+}
 
 std::unique_ptr<LayerMesh> GlSectorRenderer::make_mesh(const LayerMeshData& data) {
   return std::make_unique<GlLayerMesh>(*this, cover_layer(data));
@@ -190,7 +198,10 @@ bool GlSectorRenderer::made(const LayerMesh& mesh) const {
 
 void GlSectorRenderer::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
   scale_ = picture.scale;
-  glUseProgram(program_);
+  drawable_ = drawable;
+  picture_ = picture;
+  if (!located_) return;  // set when the program is first used
+  glUseProgram(program_.program());
   set_projection(projection_, drawable, picture);
 }
 
@@ -211,7 +222,7 @@ long GlSectorRenderer::draw(const Transform& t, const LayerMesh& mesh, std::size
   const auto& gl_mesh = static_cast<const GlLayerMesh&>(mesh);
   const auto count = static_cast<GLsizei>(mesh.parts().size(part));
   const Stretch pixels = stretch(t);
-  glUseProgram(program_);
+  use_program();
   glUniform3f(uniforms_.row0, static_cast<float>(t.m00), static_cast<float>(t.m01),
               static_cast<float>(t.m02));
   glUniform3f(uniforms_.row1, static_cast<float>(t.m10), static_cast<float>(t.m11),
@@ -223,4 +234,17 @@ long GlSectorRenderer::draw(const Transform& t, const LayerMesh& mesh, std::size
   glBindVertexArray(gl_mesh.vertex_array());
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(mesh.parts().first(part)), count);
   return count / 3;
+}
+
+void GlSectorRenderer::throwaway_draw() {
+  if (!throwaway_mesh_) {
+    LayerMeshData data;
+    data.sectors.push_back(LayerSector{0, 1, 0.0f, 1.0f});
+    data.parts.ends.push_back(1);
+    throwaway_mesh_ = make_mesh(data);
+  }
+  // A layer of radius 1 placed a million window pixels left of the picture.
+  constexpr double FAR_AWAY = -1e6;  // window pixels
+  const Transform far_away{1.0, 0.0, FAR_AWAY, 0.0, 1.0, 0.0};
+  draw(far_away, *throwaway_mesh_, 0, LayerPlacement{0.5f, 1.0f, 1.0f}, Colour{});
 }

@@ -11,7 +11,10 @@
 // both sides: two sectors that share an edge place it with their own
 // rounding, and must not both leave out a pixel centre that lies on it.
 //
-// Used by GlCanvas alone, which sets the blending and counts the draws.
+// Used by GlCanvas alone, which sets the blending and counts the draws. The
+// sector program is built when first needed, or beforehand a piece at a time
+// through warm_up_step, and a first throwaway draw has the driver prepare
+// what it needs for the first real one.
 #pragma once
 
 #include "platform/gl.h"
@@ -36,7 +39,8 @@ class GlSectorRenderer {
   // A pixel centre this close to a sector's edge, in framebuffer pixels, counts as inside.
   static constexpr double EDGE_TOLERANCE = 1e-3;
 
-  // Fatal if the shaders cannot be built.
+  // Builds nothing yet: the program is built by warm_up_step or on first use
+  // (fatal if its shaders cannot be built).
   GlSectorRenderer();
   ~GlSectorRenderer();
   GlSectorRenderer(const GlSectorRenderer&) = delete;
@@ -58,6 +62,15 @@ class GlSectorRenderer {
   long draw(const Transform& t, const LayerMesh& mesh, std::size_t part,
             const LayerPlacement& placement, const Colour& encoded);
 
+  // One piece of the program's build; false when it is built.
+  bool build_step() { return program_.step(); }
+  bool built() const { return program_.built(); }
+  // A draw of a sector that lies wholly outside the picture, with the blending
+  // and framebuffer encoding as they stand: it changes no pixel, but the
+  // driver prepares its code for that state as for a real draw. Builds the
+  // program if need be; leaves its own program and vertex array bound.
+  void throwaway_draw();
+
  private:
   // Framebuffer pixels per world unit under a transform: `most` is at least
   // its largest stretch and `least` at most its smallest, so that the margin
@@ -68,8 +81,11 @@ class GlSectorRenderer {
     double least;
   };
   Stretch stretch(const Transform& t) const;
+  // The program, in use, with its uniforms found and the frame's projection set.
+  void use_program();
 
-  GLuint program_ = 0;
+  StagedProgram program_;
+  bool located_ = false;  // the uniforms below were looked up
   ProjectionUniforms projection_;
   struct Uniforms {
     GLint row0 = -1;       // the transform's first row (m00, m01, m02)
@@ -79,4 +95,7 @@ class GlSectorRenderer {
     GLint colour = -1;     // as the framebuffer wants it
   } uniforms_;
   double scale_ = 1.0;  // framebuffer pixels a window pixel, this frame
+  PixelSize drawable_;  // this frame's
+  PicturePlacement picture_;
+  std::unique_ptr<LayerMesh> throwaway_mesh_;  // one sector, for throwaway_draw
 };
