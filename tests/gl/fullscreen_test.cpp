@@ -3,7 +3,8 @@
 // the real event loop: the game must not notice. Every update leaves it as a
 // run without the toggles does (phase, player, zoom, fade, phase switches),
 // and the keys held across a toggle stay held. F11 and Alt+Enter reach the
-// window as SDL key events, the way the keyboard's do.
+// window as SDL key events, the way the keyboard's do. The pointer hides in
+// fullscreen and shows again in the window.
 // On SDL's offscreen driver in the gl label; tests/system/screen_test.sh runs
 // it again on X with a window manager, where fullscreen really resizes it.
 #include <SDL.h>
@@ -100,6 +101,8 @@ class Script : public RunObserver {
     if (window_.fullscreen() != fullscreen_) {
       fullscreen_ = !fullscreen_;
       ++toggles_seen;
+      // The pointer is hidden over the fullscreen picture and shown in the window.
+      if (SDL_ShowCursor(SDL_QUERY) != (fullscreen_ ? SDL_DISABLE : SDL_ENABLE)) ++cursor_wrong;
     }
     const auto done = static_cast<long>(snapshots.size());
     act(done);
@@ -113,6 +116,7 @@ class Script : public RunObserver {
 
   std::vector<Snapshot> snapshots;
   int toggles_seen = 0;  // changes of the window's fullscreen state between updates
+  int cursor_wrong = 0;  // of them, changes that left the pointer shown in fullscreen or hidden out of it
 
  private:
   bool toggle_due(long update) const {
@@ -133,6 +137,7 @@ class Script : public RunObserver {
 struct Played {
   std::vector<Snapshot> snapshots;
   int toggles = 0;
+  int cursor_wrong = 0;
 };
 
 // A fresh window and game brought to level 1 without the loop, then the loop.
@@ -153,6 +158,7 @@ Played play(bool toggling) {
   EXPECT_FALSE(window.fullscreen());
   run.snapshots = std::move(script.snapshots);
   run.toggles = script.toggles_seen;
+  run.cursor_wrong = script.cursor_wrong;
   return run;
 }
 
@@ -160,6 +166,7 @@ TEST(Fullscreen, TwentyTogglesThroughALevelAndItsZoomLeaveTheGameAsWithoutThem) 
   const Played quiet = play(false);
   const Played toggled = play(true);
   EXPECT_EQ(toggled.toggles, TOGGLES);
+  EXPECT_EQ(toggled.cursor_wrong, 0);
   ASSERT_EQ(quiet.snapshots.size(), static_cast<std::size_t>(UPDATES));
   ASSERT_EQ(toggled.snapshots.size(), quiet.snapshots.size());
   // The level was finished and the zoom ran while the toggles came.

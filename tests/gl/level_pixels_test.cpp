@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/window.h"
 #include "player/player_ghosts.h"
 #include "../support/readable_name.h"
+#include "../support/screen_framebuffer.h"
 
 namespace {
 
@@ -68,25 +70,13 @@ class LevelPixels : public testing::TestWithParam<LevelCase> {
   GlCanvas game{FramebufferEncoding::Probe, Shortcuts::All};
   LevelsPhase phase;
   int side = WINDOW_SIZE;  // of the framebuffer drawn into
-  GLuint framebuffer = 0;  // 0: the window's
-  GLuint colour_buffer = 0;
+  std::optional<ScreenFramebuffer> screen;  // none: the window's
 
   void SetUp() override {
     side = GetParam().side;
     if (side == WINDOW_SIZE) return;
-    // A screen of that size: sRGB like the window's framebuffer.
-    glGenRenderbuffers(1, &colour_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_buffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, side, side);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_buffer);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-  }
-  void TearDown() override {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &colour_buffer);
+    screen.emplace(side, side);
+    ASSERT_TRUE(screen->complete());
   }
 
   void begin_frame(GlCanvas& canvas) const {

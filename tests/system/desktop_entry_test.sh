@@ -22,13 +22,6 @@ test_name=desktop-entry-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-TEXT=249,249,249
-has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
-}
-title_shown() { has_colour 400x60+200+475 "$TEXT"; }
-
 # shellcheck disable=SC2016 # the dollar signs are part of the path
 prefix=$work/'odd "quoted" $HOME `id` 100% %f it'"'"'s & more'
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||

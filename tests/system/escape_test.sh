@@ -14,38 +14,19 @@ test_name=escape-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-TEXT=249,249,249
-ORANGE=255,158,15
-GROUND=60,160,208
-
-has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
-}
-title_shown() { has_colour 400x60+200+475 "$TEXT"; }
-intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
-intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
-level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
-
-start_at_title() {
-  start_game "$source_dir"
-  window=$(find_window)
-  [ -n "$window" ] || fail "no window titled Glimmerwell"
-  poll 10 title_shown || fail "the title screen is not shown"
-}
 
 # --- On the title screen -----------------------------------------------------
-start_at_title
+start_at_title "$source_dir"
 escape_and_check_silent_exit
 
 # --- While the intro's first line shows ------------------------------------
-start_at_title
+start_at_title "$source_dir"
 press Return
 poll 20 intro_line_shown || fail "the intro's first line does not show"
 escape_and_check_silent_exit
 
 # --- In the first level, running ---------------------------------------------
-start_at_title
+start_at_title "$source_dir"
 press Return
 for line in 1 2 3 4 5; do
   poll 20 intro_line_shown || fail "intro line $line does not show"

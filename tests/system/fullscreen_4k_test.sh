@@ -15,9 +15,7 @@ screen_size=3840x2160
 source "$(dirname "$0")/lib.sh"
 start_window_manager
 
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
+start_window "$source_dir"
 poll 20 title_drawn || fail "the title screen is not shown"
 toggle_fullscreen_and_back F11 3840 2160 alt+Return
 escape_and_check_silent_exit

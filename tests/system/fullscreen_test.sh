@@ -18,9 +18,7 @@ screen_size=1920x1080
 source "$(dirname "$0")/lib.sh"
 start_window_manager
 
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
+start_window "$source_dir"
 [[ "$(geometry)" == 800x800+* ]] || fail "the window is not 800 x 800: $(geometry)"
 poll 20 title_drawn || fail "the title screen is not shown"
 toggle_fullscreen_and_back F11 1920 1080 alt+Return

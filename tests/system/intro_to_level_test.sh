@@ -13,26 +13,9 @@ test_name=intro-to-level-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-TEXT=249,249,249
-ORANGE=255,158,15
-GROUND=60,160,208
-
-# Whether the screenshot region $1 (WxH+X+Y) holds colour $2.
-has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
-}
-# The intro: a line of text across the middle, the marker in the centre column.
-intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
-intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
 marker_falling() { has_colour 20x800+390+0 "$ORANGE"; }
-# The first level: the marker straight above the centre, standing on the ground.
-level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
 
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
-poll 10 has_colour 400x60+200+475 "$TEXT" || fail "the title screen is not shown"
+start_at_title "$source_dir"
 
 press Return
 poll 20 intro_line_shown || fail "the intro's first line does not show"

@@ -14,12 +14,6 @@ test_name=large-icon-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-TEXT=249,249,249
-has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
-}
-title_shown() { has_colour 400x60+200+475 "$TEXT"; }
 # A game that X has ended must fail the test, not leave a screenshot waiting.
 shot() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/err")"

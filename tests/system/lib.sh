@@ -62,12 +62,39 @@ wait_game() {
 find_window() {
   timeout 10 xdotool search --sync --name '^Glimmerwell$' | head -n 1
 }
+# Starts the game in directory $1 and sets $window to its window.
+start_window() {
+  start_game "$1"
+  window=$(find_window)
+  [ -n "$window" ] || fail "no window titled Glimmerwell"
+}
 
 shot() { "$import" -window "$window" "$work/shot.png"; }
 pixel() { "$convert" "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 colours_in() { "$convert" "$work/shot.png" -crop "$1" +repage -format "%k" info:; }
 
 GREY=80,80,80
+TEXT=249,249,249
+ORANGE=255,158,15
+GROUND=60,160,208
+
+# Whether the screenshot's region $1 (WxH+X+Y) holds colour $2.
+has_colour() {
+  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
+    grep -q "($2)"
+}
+# What the 800 x 800 window shows: the title's prompt; an intro line across the
+# middle (and its going); the first level, the marker straight above the centre
+# standing on the ground.
+title_shown() { has_colour 400x60+200+475 "$TEXT"; }
+intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
+intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
+level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
+# Starts the game in directory $1 and waits up to 20 s for its title screen.
+start_at_title() {
+  start_window "$1"
+  poll 20 title_shown || fail "the title screen is not shown"
+}
 
 # Polls screenshots for up to $1 seconds until the command in $2.. succeeds.
 poll() {

@@ -15,9 +15,7 @@ screen_size=1024x700
 source "$(dirname "$0")/lib.sh"
 
 
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
+start_window "$source_dir"
 geometry=$(geometry)
 [[ "$geometry" == 700x700+* ]] || fail "the window is $geometry, not 700 x 700"
 x=$(cut -d+ -f2 <<<"$geometry")

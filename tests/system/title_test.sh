@@ -24,9 +24,7 @@ grey_but_marker() {
 }
 
 # --- The title screen, from the source tree ---------------------------------
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
+start_window "$source_dir"
 geometry=$(xwininfo -id "$window")
 grep -q "Width: 800" <<<"$geometry" || fail "window width: $geometry"
 grep -q "Height: 800" <<<"$geometry" || fail "window height: $geometry"

@@ -13,16 +13,6 @@ test_name=desktop-frames
 # shellcheck source=../system/lib.sh
 source "$source_dir/tests/system/lib.sh"
 
-TEXT=249,249,249
-ORANGE=255,158,15
-GROUND=60,160,208
-has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
-}
-intro_line_shown() { has_colour 600x30+100+375 "$TEXT"; }
-intro_line_gone() { ! has_colour 300x30+100+375 "$TEXT" && ! has_colour 300x30+420+375 "$TEXT"; }
-level_shown() { has_colour 16x400+392+0 "$ORANGE" && has_colour 16x400+392+0 "$GROUND"; }
 # The same picture in two screenshots a quarter of a second apart.
 settled() {
   cp "$work/shot.png" "$work/before.png"
@@ -31,10 +21,7 @@ settled() {
   [ "$("$convert" "$work/before.png" "$work/shot.png" -metric AE -compare -format "%[distortion]" info: 2>/dev/null)" = 0 ]
 }
 
-start_game "$source_dir"
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Glimmerwell"
-poll 20 has_colour 400x60+200+475 "$TEXT" || fail "the title screen is not shown"
+start_at_title "$source_dir"
 cp "$work/shot.png" "$out/title.png"
 
 press Return
