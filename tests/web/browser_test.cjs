@@ -145,7 +145,7 @@ test("the page plays the game", async (t) => {
     await page.evaluate(watchFade, [...reference.data], PROMPT, GREY[0]);
     await web.press(page, "Enter");
     await page.waitForFunction(() => window.__fade.done);
-    const seen = await page.evaluate(() => ({ frames: window.__fade.frames, amount: window.__fade.amount }));
+    const seen = await page.evaluate(() => ({ frames: window.__fade.frames }));
     assert.ok(seen.frames > 0, "a frame of the fade was seen");
     const png = await page.evaluate(() => window.__fade.half);
     fs.writeFileSync(path.join(shots, "fade.png"), Buffer.from(png.split(",")[1], "base64"));
