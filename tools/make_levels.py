@@ -387,7 +387,8 @@ def level_09():
     # The curve of the rings: deep inside, a cell is half as wide on screen
     # as at the start, so the pits there have more cells for the same look
     # and take a longer jump than they seem to. Pillars: a checkpoint on a
-    # floor four cells wide between two red pits, to land on and jump from.
+    # floor four cells wide between two red pits, to land on and jump from;
+    # and a corridor three rings high whose roof cuts the jump over them short.
     L = Level(38, 228)
     w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(5, 1, 1))
     w.run(6)
@@ -397,7 +398,7 @@ def level_09():
     w.shaft(3)
     w.run(42, pits=((8, 4), (21, 4), (34, 4)), checkpoints=(3, 15, 28))
     w.up(3)
-    w.run(34, height=4, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
+    w.run(34, height=3, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
     w.height = 5
     w.gap(4, 1)
     w.run(14, checkpoints=(4,))
@@ -414,6 +415,8 @@ def level_09():
 def level_10():
     # Everything at once, in a spiral inward over more than a lap: climbs,
     # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
+    # New here: the widest pits, five cells and then six, where a whole held
+    # jump has about half a cell to spare (a checkpoint stands between them).
     L = Level(40, 233)
     w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(13, 2, 3))
     w.run(12, checkpoints=(5,))
@@ -428,7 +431,7 @@ def level_10():
     w.gap(4, 1)
     w.run(12, checkpoints=(4,))
     w.shaft(4, width=7, red=((0, 4),))
-    w.run(30, pits=((8, 4), (21, 3)), checkpoints=(4, 15))
+    w.run(32, pits=((8, 5), (20, 6)), checkpoints=(4, 15))
     w.gap(3, 2)
     w.run(12, checkpoints=(4,))
     w.run(26, height=3, pits=((6, 4), (18, 4)), checkpoints=(1, 13))

@@ -112,7 +112,7 @@ enum class Ending { Died, Stopped, Reached };
 Ending play_from(const TileSet& tiles, const Moment& start, std::uint32_t from,
                  const std::vector<ReplayEvent>& events, std::uint32_t until,
                  const std::function<bool(const LevelRun&, std::uint32_t)>& done,
-                 LevelRun* last = nullptr) {
+                 LevelRun* last = nullptr, std::uint32_t* ended_in = nullptr) {
   LevelRun local;
   LevelRun& run = last != nullptr ? *last : local;
   run = start.run;
@@ -127,6 +127,7 @@ Ending play_from(const TileSet& tiles, const Moment& start, std::uint32_t from,
     cursor.feed(u, keys);
     run.step(LEVEL_RUN_DT, keys, tiles);
     age_keys(keys);
+    if (ended_in != nullptr) *ended_in = u;
     if (run.deaths != deaths) return Ending::Died;
     if (run.goal_reached || done(run, u)) return Ending::Reached;
   }
@@ -166,6 +167,9 @@ std::vector<Press> presses_of(const std::vector<ReplayEvent>& events, std::uint3
 // full jump.
 const std::uint32_t FULL_HOLD_UPDATES = static_cast<std::uint32_t>(
     std::ceil(PlayerSettings{}.max_jump_time * UPDATES_PER_SECOND - 1e-3f));
+// How far past a full jump the careful player holds a jump that needs a full
+// one: the largest slip of a key event (see slipped()).
+constexpr std::uint32_t HOLD_THROUGH_UPDATES = 2;
 // How far from the route's press the press is moved, each way, at most.
 constexpr std::uint32_t PRESS_SCAN_UPDATES = 60;
 // A press is judged by where the jump it starts lands: alive on the floor
@@ -194,6 +198,7 @@ struct JumpFigures {
   Window hold_window;  // hold lengths, with the route's press
   Window centred_hold;  // hold lengths, with the press in the middle of its window
   std::uint32_t aim_at = 0, aim_hold = 0;  // where a careful player aims
+  float r = 0.0f, p = 0.0f;  // where the route's press finds the player
 };
 
 // Measures the presses of a plan one by one, with every other event kept.
@@ -250,6 +255,13 @@ class JumpJudge {
     const std::uint32_t next = next_press(k);
     if (presses_[k].up >= events_.size()) return FULL_HOLD_UPDATES;
     return at + 1 < next ? std::min(FULL_HOLD_UPDATES, next - 1 - at) : 0;
+  }
+  // The same without the full jump's limit: the key may stay down past the
+  // jump's end, up to the update before the next press.
+  std::uint32_t longest_hold_before_next(std::size_t k, std::uint32_t at) const {
+    const std::uint32_t next = next_press(k);
+    if (presses_[k].up >= events_.size()) return FULL_HOLD_UPDATES + HOLD_THROUGH_UPDATES;
+    return at + 1 < next ? next - 1 - at : 0;
   }
   std::uint32_t route_hold(std::size_t k) const { return std::min(presses_[k].hold, FULL_HOLD_UPDATES); }
 
@@ -308,6 +320,10 @@ class JumpJudge {
     f.hold = press.hold;
     f.aim_at = press.at;
     f.aim_hold = press.hold;
+    if (press.at < trace_.before.size()) {
+      const PolarPoint at = trace_.before[press.at].run.player.position;
+      f.r = at.r, f.p = at.p;
+    }
     // The press, with the best hold for each update it falls on, from the
     // plan's own press (or the nearest that passes, should that one not).
     const std::int64_t earliest =
@@ -374,6 +390,15 @@ class JumpJudge {
     f.aim_at = static_cast<std::uint32_t>(press.at + (f.press.lo + f.press.hi) / 2);
     f.centred_hold = best_holds(k, f.aim_at);
     if (f.centred_hold.size() > 0) f.aim_hold = static_cast<std::uint32_t>((f.centred_hold.lo + f.centred_hold.hi) / 2);
+    // A jump that dies held too short but lives held for a full jump has no
+    // upper end to its hold window: any hold past a full jump makes the same
+    // jump, and the scan stops at a full jump only because nothing changes
+    // beyond it. The careful player holds such a jump through, past its end
+    // by the largest slip, as long as the key comes up before the next press.
+    if (f.centred_hold.size() > 0 && f.centred_hold.death_below && !f.centred_hold.death_above &&
+        f.centred_hold.hi >= static_cast<std::int64_t>(FULL_HOLD_UPDATES)) {
+      f.aim_hold = std::min(FULL_HOLD_UPDATES + HOLD_THROUGH_UPDATES, longest_hold_before_next(k, f.aim_at));
+    }
     return f;
   }
 
@@ -448,7 +473,7 @@ class JumpJudge {
 // ---------------------------------------------------------------------------
 // Centred aim with a slip of up to ±2 updates on every key event.
 
-constexpr std::int64_t SLIP_UPDATES = 2;
+constexpr std::int64_t SLIP_UPDATES = HOLD_THROUGH_UPDATES;
 constexpr std::uint32_t DEFAULT_TRIALS = 300;
 // A trial may take this much longer than the aimed plan to finish its segment.
 constexpr std::uint32_t SEGMENT_SLACK_UPDATES = 120;
@@ -494,6 +519,7 @@ struct Survival {
   std::vector<std::uint32_t> starts;  // the update each segment starts in
   std::vector<double> shares;         // each segment's share of trials that lived
   std::vector<bool> as_route;         // each segment played as the route
+  std::map<std::uint32_t, std::uint32_t> deaths_after;  // trial deaths by the last press of the plan before them
 };
 
 // The update each segment of a plan starts in: the first, and each after
@@ -522,14 +548,18 @@ Survival centred_survival(const TileSet& tiles, const std::vector<std::vector<Re
     const Moment& start = trace.before[from];
     const bool had = start.run.checkpoint_set;
     const CheckpointCell was = start.run.checkpoint;
+    std::uint32_t ended_in = 0;
     const auto play = [&](const std::vector<ReplayEvent>& events) {
       return play_from(tiles, start, from, events, end + SEGMENT_SLACK_UPDATES,
                        [&](const LevelRun& run, std::uint32_t) {
                          return run.checkpoint_set && (!had || !(run.checkpoint == was));
-                       });
+                       }, nullptr, &ended_in);
     };
     const std::vector<ReplayEvent>& aimed = aimed_plans[k];
-    const bool aim_fits = play(aimed) == Ending::Reached;
+    // The aimed plan fits when it lives through the segment as a trial must:
+    // a harmless hop aimed at the middle of its hold may carry the player
+    // past a checkpoint the route stores, and that is no fault of the level.
+    const bool aim_fits = play(aimed) != Ending::Died;
     if (!aim_fits) ++s.on_fallback;
     const std::vector<ReplayEvent>& plan = aim_fits ? aimed : fallback;
     std::uint32_t through = 0;
@@ -538,6 +568,11 @@ Survival centred_survival(const TileSet& tiles, const std::vector<std::vector<Re
       const Ending ending = play(slipped(plan, from, seed));
       if (ending == Ending::Died) {
         all[i] = false;
+        std::uint32_t press_at = 0;  // the plan's last press before the death, as planned
+        for (const ReplayEvent& e : plan) {
+          if (e.key == KEY_SPACE && e.down && e.update <= ended_in) press_at = e.update;
+        }
+        ++s.deaths_after[press_at];
       } else {
         ++through;
         if (ending == Ending::Stopped) ++s.strayed;
@@ -763,7 +798,9 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
     std::vector<ReplayEvent> aimed = events;
     Trace trace = route;
     for (std::size_t k = 0; k < judge.presses().size(); ++k) {
-      if (judge.presses()[k].at < starts[seg] || judge.presses()[k].at >= end) continue;
+      // The presses of the segment, and those a trial that is late or has
+      // strayed past the segment's end may still make before it is judged.
+      if (judge.presses()[k].at < starts[seg] || judge.presses()[k].at >= end + SEGMENT_SLACK_UPDATES) continue;
       JumpJudge aiming(tiles, aimed, trace, &judge.planned_landings());
       aiming.not_before(starts[seg]);
       const JumpFigures f = aiming.measure(k);
@@ -799,15 +836,15 @@ std::string window_span(const Window& w) {
 }
 
 void print_jumps(const LevelReport& rep) {
-  std::printf("\n%s: every press of the jump key: its update and hold; the press window, in updates "
+  std::printf("\n%s: every press of the jump key: where the route makes it (ring, cell), its update and hold; the press window, in updates "
               "from the route's press; the hold windows, in updates held, with the route's press and "
               "with the press in the middle of its window (an end marked * is set by a death, the others "
               "by the scan's limits); where the careful player aims\n",
               level_name(rep.number).c_str());
   for (std::size_t k = 0; k < rep.jumps.size(); ++k) {
     const JumpFigures& f = rep.jumps[k];
-    std::printf("  %2zu  at %5u hold %2u   press %-16s  (full hold %-16s)  hold %-14s  centred hold %-14s  aim %5u hold %2u\n",
-                k + 1, f.at, f.hold, window_span(f.press).c_str(), window_span(f.press_full_hold).c_str(),
+    std::printf("  %2zu  r %5.1f p %6.1f  at %5u hold %2u   press %-16s  (full hold %-16s)  hold %-14s  centred hold %-14s  aim %5u hold %2u\n",
+                k + 1, f.r, f.p, f.at, f.hold, window_span(f.press).c_str(), window_span(f.press_full_hold).c_str(),
                 window_span(f.hold_window).c_str(), window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
   }
   std::printf("  %u segment trials lived but strayed (got through no segment end in time)\n", rep.survival.strayed);
@@ -816,6 +853,8 @@ void print_jumps(const LevelReport& rep) {
     std::printf(" %u: %.1f %%%s", rep.survival.starts[k], 100.0 * rep.survival.shares[k],
                 rep.survival.as_route[k] ? " (as the route)" : "");
   }
+  std::printf("\n  trial deaths, by the aimed press before them (update: deaths):");
+  for (const auto& [at, n] : rep.survival.deaths_after) std::printf(" %u: %u", at, n);
   std::printf("\n");
 }
 

@@ -16,7 +16,9 @@
 // The search is A* over short macro steps: for MACRO_UPDATES updates hold one
 // of {left, nothing, right} with the jump key down or up. States are merged
 // when their quantised position, jump state, jump key and stored checkpoint
-// agree. It is deterministic.
+// agree; --reach merges the glides back after deaths by how far they have
+// gone alone (see state_key()), since a glide's place is never checked and
+// does not change where it ends. It is deterministic.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,7 +30,6 @@
 #include <map>
 #include <queue>
 #include <set>
-#include <unordered_set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -113,14 +114,20 @@ constexpr float STEPS_PER_CELL = 8.0f;
 
 std::int64_t quantise(float v, float steps) { return std::llround(static_cast<double>(v) * steps); }
 
-std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id) {
+// With `glide_anywhere`, a state gliding back after a death is told apart
+// from another only by how far its glide has gone, not by where it glides:
+// the glide is blind to keys and tiles and ends exactly on the stored
+// checkpoint (or the start), keeping everything else the death left, so two
+// glides to the same place with the same rest play on alike.
+std::uint64_t state_key(const Node& n, std::uint32_t checkpoint_id, bool glide_anywhere = false) {
   const Player& pl = n.run.player;
   std::uint64_t k = 0;
   auto put = [&k](std::int64_t v, int bits) {
     k = (k << bits) | (static_cast<std::uint64_t>(v) & ((1ull << bits) - 1));
   };
-  put(quantise(pl.position.r, STEPS_PER_RING), 13);
-  put(quantise(pl.position.p, STEPS_PER_CELL) + 4096, 13);
+  const bool placeless = glide_anywhere && pl.respawning;
+  put(placeless ? 0 : quantise(pl.position.r, STEPS_PER_RING), 13);
+  put(placeless ? 0 : quantise(pl.position.p, STEPS_PER_CELL) + 4096, 13);
   put(quantise(pl.jump_time, 120.0f), 6);
   put(quantise(pl.jump_cooldown, 120.0f), 4);
   put(pl.velocity.v_r > 0.0f ? 2 : pl.velocity.v_r < 0.0f ? 1 : 0, 2);
@@ -400,13 +407,59 @@ struct ReachFigures {
   InsideCount inside;
 };
 
+// A set of state keys in one flat table (open addressing, linear probing):
+// tens of millions of keys at 8 bytes a slot, where a node-based set needs
+// several times that. No key has all 64 bits set (state_key() fills fewer).
+class KeySet {
+ public:
+  explicit KeySet(std::size_t expected) {
+    std::size_t slots = 1024;
+    while (slots < 2 * expected) slots *= 2;
+    slots_.assign(slots, EMPTY);
+  }
+  std::size_t size() const { return size_; }
+  // Adds the key; false if it was there already.
+  bool insert(std::uint64_t key) {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    if (!place(slots_, key)) return false;
+    ++size_;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
+  static std::uint64_t spread(std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  }
+  static bool place(std::vector<std::uint64_t>& slots, std::uint64_t key) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
+      if (slots[i] == key) return false;
+      if (slots[i] == EMPTY) {
+        slots[i] = key;
+        return true;
+      }
+    }
+  }
+  void grow() {
+    std::vector<std::uint64_t> bigger(slots_.size() * 2, EMPTY);
+    for (const std::uint64_t key : slots_) {
+      if (key != EMPTY) place(bigger, key);
+    }
+    slots_.swap(bigger);
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t size_ = 0;
+};
+
 ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   ReachFigures figures;
   KeyMap keys = run_keys();
   const Node start = idle_start(keys, tiles, figures.inside);
   CheckpointIds checkpoint_id;
-  std::unordered_set<std::uint64_t> seen;
-  seen.reserve(max_states);
+  KeySet seen(std::size_t{1} << 22);
   seen.insert(state_key(start, 0));
   std::deque<Node> open{start};
   while (!open.empty() && seen.size() < max_states) {
@@ -423,7 +476,7 @@ ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
         age_keys(keys);
       }
       if (next.run.goal_reached) continue;
-      if (seen.insert(state_key(next, checkpoint_id(next.run))).second) open.push_back(std::move(next));
+      if (seen.insert(state_key(next, checkpoint_id(next.run), true))) open.push_back(std::move(next));
     }
   }
   figures.states = seen.size();
@@ -431,7 +484,7 @@ ReachFigures reach(const TileSet& tiles, std::size_t max_states) {
   return figures;
 }
 
-constexpr std::size_t REACH_MAX_STATES = 40'000'000;
+constexpr std::size_t REACH_MAX_STATES = 200'000'000;
 
 // Prints, per level, the states reachable from the start and those of their
 // updates that end inside a blocking cell; fails if there is any.
