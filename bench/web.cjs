@@ -31,7 +31,7 @@ async function main() {
   const [mode, site] = process.argv.slice(2);
   const served = await web.serve(path.resolve(site));
   const browser = await web.launch();
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   const url = `${served.url}?measure`;
   try {
     if (mode === "first-frame") {
@@ -50,6 +50,7 @@ async function main() {
         if (match && counts.running) counts.push([Number(match[1]), Number(match[2])]);
       });
       await page.goto(url);
+      await web.countLoopRuns(page);
       const failure = await web.playIntro(page, shot);
       if (failure) throw new Error(failure);
       await new Promise((r) => setTimeout(r, 3000));  // level 1 fades in

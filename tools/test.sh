@@ -3,8 +3,8 @@
 # GL tests on SDL's offscreen driver, and the whole game under Xvfb. Then the
 # unit and GL tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own directory: any report fails the test.
-# Both builds turn warnings into errors. The browser version's tests run apart,
-# by hand (tools/web/test.sh).
+# Both builds turn warnings into errors. Last, the browser version in Debian's
+# Chromium (tools/web/test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
@@ -19,3 +19,8 @@ cmake --build "$root/out/asan" -j "$jobs" --target unit_tests gl_tests
 # meets when it stops the game at start-up on purpose.
 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
   ctest --test-dir "$root/out/asan" --output-on-failure -j "$jobs" -LE system
+# The browser version's libraries take ten minutes or more to build: they are
+# kept outside the clone, so that a fresh clone on a machine that built them
+# once finds them.
+export GLIMMERWELL_WEB_LIBS=${GLIMMERWELL_WEB_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/glimmerwell/web-libs}
+"$root/tools/web/test.sh" "$root/out/test/glimmerwell"

@@ -23,12 +23,20 @@ void main() {
 }
 )";
 
+// Mipmapped images are sampled half a level sharper than the even blend: at
+// 800 x 800 the 2.7 times larger images then come mostly from the level just
+// larger than the screen, so that thin strokes (the prompt's letters) still
+// reach their colour. The bias is the shader's, not the sampler's, which
+// OpenGL ES lacks, so the browser samples exactly as the desktop does. Glyph
+// pages and the white texture have one level and a linear filter either way,
+// so it changes nothing for them.
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec2 frag_tex_coord;
 in vec4 frag_colour;
 uniform sampler2D tex;
 out vec4 out_colour;
-void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
+const float MIPMAP_BIAS = -0.5;   // mipmap levels
+void main() { out_colour = texture(tex, frag_tex_coord, MIPMAP_BIAS) * frag_colour; }
 )";
 
 constexpr const char* FLAT_FRAGMENT_SHADER = R"(
@@ -540,12 +548,7 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
     // sRGB levels are averaged in linear light).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
-    // Half a level sharper than the even blend: at 800 x 800 the 2.7 times
-    // larger images come mostly from the level just larger than the screen,
-    // so that thin strokes (the prompt's letters) still reach their colour.
-#ifndef __EMSCRIPTEN__  // OpenGL ES has no sampler bias: the browser blends evenly
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
-#endif
+    // (The drawing shader samples them half a level sharper, FRAGMENT_SHADER.)
     glGenerateMipmap(GL_TEXTURE_2D);
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);

@@ -26,8 +26,8 @@ const ORANGE = [255, 158, 15];
 const GROUND = [60, 160, 208];
 const PROMPT = { x: 200, y: 475, w: 400, h: 60 };  // where the press-enter image is drawn
 // Generous limits: on a busy machine the game drops updates rather than
-// catching up, so its time runs slower than the clock.
-const LONG = 60;
+// catching up, so its time runs slower than the clock, and screenshots slow.
+const LONG = 300;
 
 // Records, from outside the game, what the page's audio output carries: the
 // loudest sample SDL has written into a block so far.
@@ -77,7 +77,7 @@ after(async () => {
 });
 
 test("a browser without WebGL 2 gets the page's message instead of the game", async () => {
-  const bare = await browser.newPage();
+  const bare = await web.newPage(browser);
   await bare.evaluateOnNewDocument(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -93,12 +93,13 @@ test("a browser without WebGL 2 gets the page's message instead of the game", as
 });
 
 test("the page plays the game", async (t) => {
-  page = await browser.newPage();
+  page = await web.newPage(browser);
   page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
   await page.evaluateOnNewDocument(listenToAudio);
   await page.goto(served.url);
+  await web.countLoopRuns(page);
 
   await t.test("the page loads with no console error and shows the title", async () => {
     const title = await web.poll(LONG, async () => {
@@ -122,25 +123,39 @@ test("the page plays the game", async (t) => {
   });
 
   await t.test("Space and the arrows do not scroll the page", async () => {
+    // What became of each key: its default action (scrolling) prevented or
+    // not, as seen after the page's own handlers, once its key-up has arrived.
+    await page.evaluate(() => {
+      window.__keys = [];
+      window.addEventListener("keydown", (e) => window.__keys.push([e.key, e.defaultPrevented]));
+      window.addEventListener("keyup", (e) => window.__keys.push([`${e.key} up`]));
+    });
     for (const key of ["Space", "ArrowDown", "ArrowRight"]) await web.press(page, key);
+    await page.waitForFunction(() => window.__keys.some((k) => k[0] === "ArrowRight up"));
+    const downs = await page.evaluate(() => window.__keys.filter((k) => k.length === 2));
+    assert.deepEqual(downs, [[" ", true], ["ArrowDown", true], ["ArrowRight", true]]);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
   });
 
   await t.test("Enter fades the title to grey, blending as the desktop does", async () => {
     const reference = web.readPicture(path.join(frames, "title.png"));
+    // Every frame the game draws during the fade is looked at as it is drawn
+    // (screenshots would come too far apart on a busy machine); the one
+    // nearest half-way is kept.
+    await page.evaluate(watchFade, [...reference.data], PROMPT, GREY[0]);
     await web.press(page, "Enter");
-    // Every screenshot of the fade, until it has ended.
-    const fades = [];
-    await web.poll(LONG, async () => {
-      const p = await shot();
-      const a = fadeAmount(p, reference);
-      if (a > 0.02 && a < 0.98) fades.push({ p, a });
-      return a >= 0.98 || fades.length >= 12;
-    }, 0);
-    assert.ok(fades.length > 0, "a frame of the fade was seen");
-    const half = fades.reduce((best, f) => (Math.abs(f.a - 0.5) < Math.abs(best.a - 0.5) ? f : best));
-    const check = checkFade(half.p, reference);
-    assert.ok(check.worst <= 1, `fade at ${check.amount.toFixed(3)}: worst channel off by ${check.worst} at ${check.where}`);
+    await page.waitForFunction(() => window.__fade.done);
+    const seen = await page.evaluate(() => ({ frames: window.__fade.frames }));
+    assert.ok(seen.frames > 0, "a frame of the fade was seen");
+    const png = await page.evaluate(() => window.__fade.half);
+    fs.writeFileSync(path.join(shots, "fade.png"), Buffer.from(png.split(",")[1], "base64"));
+    const half = web.readPicture(path.join(shots, "fade.png"));
+    // The few pixels on edges where the page's title differs from the
+    // desktop's (the test above bounds them) are left out.
+    const pageTitle = web.readPicture(path.join(shots, "title.png"));
+    const check = checkFade(half, reference, pageTitle);
+    assert.ok(check.worst <= 1, `fade at ${check.amount.toFixed(3)} (of ${seen.frames} frames in the fade): ` +
+                                `worst channel off by ${check.worst} at ${check.where}`);
   });
 
   await t.test("the audio context runs after the first key", async () => {
@@ -199,6 +214,54 @@ test("the page plays the game", async (t) => {
   });
 });
 
+// Runs in the page: after each run of the game's loop (web.countLoopRuns)
+// that drew a frame, reads the canvas and works out how far the fade has gone
+// (as fadeAmount below does); keeps, as a PNG data URL, the frame nearest
+// half-way, until the fade is over.
+function watchFade(title, prompt, grey) {
+  const canvas = document.getElementById("canvas");
+  const copy = document.createElement("canvas");
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const context = copy.getContext("2d", { willReadFrequently: true });
+  const linear = [];
+  for (let v = 0; v < 256; ++v) {
+    const c = v / 255;
+    linear.push(c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4));
+  }
+  // The sampled channels that differ most from the grey: [offset in the
+  // canvas's RGBA, the title's linear value, its span to the grey].
+  const samples = [];
+  for (let y = 0; y < copy.height; y += 4) {
+    for (let x = 0; x < copy.width; x += 4) {
+      if (x >= prompt.x && x < prompt.x + prompt.w && y >= prompt.y && y < prompt.y + prompt.h) continue;
+      for (let c = 0; c < 3; ++c) {
+        const t = linear[title[3 * (y * copy.width + x) + c]];
+        const span = t - linear[grey];
+        if (Math.abs(span) > 0.3) samples.push([4 * (y * copy.width + x) + c, t, span]);
+      }
+    }
+  }
+  const fade = (window.__fade = { frames: 0, amount: 0, half: null, done: false });
+  window.__loop.also = () => {
+    if (fade.done) return;
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, copy.width, copy.height).data;
+    // No frame drawn in this run: the canvas was cleared to black after the
+    // last was shown (the corner is the grey during the whole fade).
+    if (data[0] === 0 && data[1] === 0 && data[2] === 0) return;
+    const amounts = samples.map(([i, t, span]) => (t - linear[data[i]]) / span).sort((a, b) => a - b);
+    const amount = amounts[amounts.length >> 1];
+    if (amount >= 0.98) fade.done = true;
+    if (amount <= 0.02 || amount >= 0.98) return;
+    ++fade.frames;
+    if (fade.half === null || Math.abs(amount - 0.5) < Math.abs(fade.amount - 0.5)) {
+      fade.amount = amount;
+      fade.half = copy.toDataURL("image/png");
+    }
+  };
+}
+
 // How far the screen fade has gone (0 to 1) from the title to grey, read off
 // the pixels that differ most from the grey (outside the blinking prompt).
 function fadeAmount(picture, title) {
@@ -225,8 +288,9 @@ function inPrompt(x, y) {
 
 // The frame against the desktop's title blended with the grey in linear light
 // (as the desktop's sRGB framebuffer blends) at the fade amount that fits it
-// best: the worst channel's difference, outside the blinking prompt.
-function checkFade(picture, title) {
+// best: the worst channel's difference, outside the blinking prompt and where
+// the page's own title (pageTitle) differs from the desktop's.
+function checkFade(picture, title, pageTitle) {
   const grey = web.decode(GREY[0]);
   const estimate = fadeAmount(picture, title);
   let best = { worst: 256 };
@@ -240,6 +304,8 @@ function checkFade(picture, title) {
       for (let x = 0; x < title.width; ++x) {
         if (inPrompt(x, y)) continue;
         const i = 3 * (y * title.width + x);
+        if (pageTitle.data[i] !== title.data[i] || pageTitle.data[i + 1] !== title.data[i + 1] ||
+            pageTitle.data[i + 2] !== title.data[i + 2]) continue;
         for (let c = 0; c < 3; ++c) {
           const d = Math.abs(blended[title.data[i + c]] - picture.data[i + c]);
           if (d > worst) { worst = d; where = `(${x}, ${y})`; }

@@ -41,6 +41,11 @@ function serve(folder) {
   });
 }
 
+// How long any one step may take: loading the page, a screenshot, a key, a
+// wait for the game. Generous, as a machine busy with other builds makes all of
+// them slow; a step that never ends still fails the run, with its name.
+const STEP_LIMIT_MS = 10 * 60 * 1000;
+
 // Chromium in a window of its own on the X display of DISPLAY (Xvfb), where
 // WebGL 2 runs on Mesa's llvmpipe; the page's viewport is 800x800 like the
 // desktop's window. Timers are not throttled in the background.
@@ -49,6 +54,8 @@ async function launch() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: false,
+    protocolTimeout: STEP_LIMIT_MS,
+    timeout: STEP_LIMIT_MS,
     userDataDir: profile,
     defaultViewport: { width: 800, height: 800 },
     args: [
@@ -64,6 +71,29 @@ async function launch() {
   });
   browser.profile = profile;
   return browser;
+}
+
+// A new tab whose loads and waits share the step limit above.
+async function newPage(browser) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(STEP_LIMIT_MS);
+  page.setDefaultNavigationTimeout(STEP_LIMIT_MS);
+  return page;
+}
+
+// Counts the runs of the game's loop from outside it: Emscripten's runtime
+// calls Module.postMainLoop after each one. Each run handles the key events
+// queued since the last and runs the updates and the frame that are due.
+// Whatever else wants to see each run (`also`) is called after the count.
+async function countLoopRuns(page) {
+  await page.waitForFunction(() => window.Module && window.Module.calledRun);
+  await page.evaluate(() => {
+    window.__loop = { runs: 0, also: null };
+    window.Module.postMainLoop = () => {
+      ++window.__loop.runs;
+      if (window.__loop.also) window.__loop.also();
+    };
+  });
 }
 
 async function close(browser) {
@@ -150,10 +180,18 @@ async function poll(seconds, probe, pause = 100) {
   return value;
 }
 
-// A key held long enough for an update to see it, as a player presses it.
+// A key held as a player presses it, for `ms`, and in any case until the
+// game's loop has run a few times with it down (countLoopRuns), so that an
+// update has seen it however slowly the machine runs the page: the loop runs at
+// least once for each update and once for each frame.
+const RUNS_HELD = 3;
 async function press(page, key, ms = 100) {
+  const counted = await page.evaluate(() => (window.__loop ? window.__loop.runs : -1));
   await page.keyboard.down(key);
   await new Promise((r) => setTimeout(r, ms));
+  if (counted >= 0) {
+    await page.waitForFunction((from, runs) => window.__loop.runs >= from + runs, {}, counted, RUNS_HELD);
+  }
   await page.keyboard.up(key);
 }
 
@@ -183,6 +221,6 @@ async function playIntro(page, shot, seconds = 60, kept = () => {}) {
 }
 
 module.exports = {
-  serve, launch, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
+  STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
   decode, encode, poll, press, playIntro,
 };
