@@ -37,6 +37,7 @@
 #include "game/phase.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
+#include "pushed_events.h"
 #include "replay.h"
 
 namespace {
@@ -54,21 +55,6 @@ double process_cpu_seconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / NANOS;
-}
-
-void push_key(SDL_Keycode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.type = e.type;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
-}
-
-void push_quit() {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
 }
 
 const LevelsPhase* levels_of(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }

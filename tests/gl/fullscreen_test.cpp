@@ -16,6 +16,7 @@
 
 #include "app.h"
 #include "platform/window.h"
+#include "pushed_events.h"
 #include "replay.h"
 #include "../support/cycle_driver.h"
 
@@ -48,15 +49,6 @@ std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
             << ", " << s.player.p << ") moving (" << s.velocity.v_r << ", " << s.velocity.v_p << "), "
             << s.advanced << " zooms" << (s.zooming ? " zooming " : " ") << s.zoom_progress
             << ", fade alpha " << s.fade.a;
-}
-
-void push_key(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  e.key.keysym.mod = mod;
-  SDL_PushEvent(&e);
 }
 
 // Plays the replay's keys and, when asked, the toggles; records every update.
@@ -106,11 +98,7 @@ class Script : public RunObserver {
     }
     const auto done = static_cast<long>(snapshots.size());
     act(done);
-    if (done == UPDATES) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (done == UPDATES) push_quit();
   }
   void rendered(const Game&, LoopTime, bool) override {}
 

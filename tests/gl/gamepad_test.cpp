@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "platform/window.h"
+#include "pushed_events.h"
 #include "../support/cycle_driver.h"
 #include "../support/readable_name.h"
 
@@ -107,14 +108,9 @@ class Script : public RunObserver {
     for (const Action& a : actions_) {
       if (a.update != update) continue;
       switch (a.kind) {
-        case Action::Key: {
-          SDL_Event e{};
-          e.type = a.value ? SDL_KEYDOWN : SDL_KEYUP;
-          e.key.state = a.value ? SDL_PRESSED : SDL_RELEASED;
-          e.key.keysym.sym = a.control;
-          SDL_PushEvent(&e);
+        case Action::Key:
+          push_key(a.control, a.value != 0);
           break;
-        }
         case Action::Button:
           SDL_JoystickSetVirtualButton(pads_[a.pad], a.control, static_cast<Uint8>(a.value));
           break;
@@ -141,11 +137,7 @@ class Script : public RunObserver {
     snapshots.push_back(s);
     const auto done = static_cast<long>(snapshots.size());
     act(done);
-    if (done == updates_) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
+    if (done == updates_) push_quit();
   }
   void rendered(const Game&, LoopTime, bool) override {}
 

@@ -15,6 +15,7 @@
 #include "game/phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "pushed_events.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ constexpr int ALL_PROGRAMS = 3;  // textured, flat, sectors
 constexpr Colour GREY{0.314f, 0.314f, 0.314f, 1.0f};
 constexpr Colour RED{0.8f, 0.1f, 0.1f, 1.0f};
 constexpr Colour BLUE{0.1f, 0.2f, 0.9f, 1.0f};
-
-void push_key(SDL_Keycode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
-}
-
-void push_quit() {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-}
 
 // Presses Enter as often as the game can see a press (down one update, up
 // the next) from the moment the title is on screen, notes the programs built when the

@@ -21,6 +21,8 @@ source_dir=$(realpath "$2")
 test_name=desktop-entry-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=refuses_arguments.sh
+source "$(dirname "$0")/refuses_arguments.sh"
 
 # shellcheck disable=SC2016 # the dollar signs are part of the path
 prefix=$work/'odd "quoted" $HOME `id` 100% %f it'"'"'s & more'
@@ -126,15 +128,7 @@ cmake -DGLIMMERWELL_DESKTOP_IN="$source_dir/tools/glimmerwell.desktop.in" \
 check_entry "$work/backslash.desktop" "$odd_dir/glimmerwell" gio
 
 # --- The installed launcher takes no arguments ------------------------------------
-for args in "--help" "sh" "-c id"; do
-  status=0
-  # shellcheck disable=SC2086 # each case is a list of words
-  "$launcher" $args >"$work/args-out" 2>"$work/args-err" || status=$?
-  [ "$status" -eq 2 ] || fail "glimmerwell $args: status $status, not 2"
-  [ ! -s "$work/args-out" ] || fail "glimmerwell $args printed: $(cat "$work/args-out")"
-  [ "$(cat "$work/args-err")" = "usage: glimmerwell   (no arguments: the game opens its own window)" ] ||
-    fail "glimmerwell $args: '$(cat "$work/args-err")'"
-done
+for args in "--help" "sh" "-c id"; do refuses_arguments glimmerwell "$args" "$launcher"; done
 
 xargs -d '\n' rm -f <"$build_dir/install_manifest.txt"
 echo "desktop_entry_test: all checks passed"

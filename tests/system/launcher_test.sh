@@ -19,6 +19,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# shellcheck source=refuses_arguments.sh
+source "$(dirname "$0")/refuses_arguments.sh"
 
 SILENT_LINE="Glimmerwell plays without sound: this machine has no sound output (no ALSA sound card, no PulseAudio or PipeWire server)."
 
@@ -76,14 +78,8 @@ check chosen-driver ":" disk "" SDL_AUDIODRIVER=disk
 
 # --- Arguments: refused, one usage line, status 2, nothing started -----------
 for args in "--help" "sh" "-c id" "$work/game"; do
-  status=0
-  # shellcheck disable=SC2086 # each case is a list of words
-  env -i PATH="$PATH" HOME="$HOME" GLIMMERWELL_GAME="$work/game" GLIMMERWELL_DATA="$work/data" \
-    "$launcher" $args >"$work/args-out" 2>"$work/args-err" || status=$?
-  [ "$status" -eq 2 ] || fail "with arguments '$args' the launcher ended with status $status, not 2"
-  [ ! -s "$work/args-out" ] || fail "with arguments '$args' something ran: $(cat "$work/args-out")"
-  [ "$(cat "$work/args-err")" = "usage: launcher.sh   (no arguments: the game opens its own window)" ] ||
-    fail "with arguments '$args' the launcher printed '$(cat "$work/args-err")'"
+  refuses_arguments launcher.sh "$args" env -i PATH="$PATH" HOME="$HOME" GLIMMERWELL_GAME="$work/game" \
+    GLIMMERWELL_DATA="$work/data" "$launcher"
 done
 
 echo "launcher_test: all checks passed"
