@@ -1,10 +1,21 @@
 #include "app.h"
 
 #include "drawing/glyph_cache.h"
+#include "drawing/images_ahead.h"
+#include "drawing/texture_file.h"
+#include "game/title_phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/sound_system.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
+
+void play(RunObserver* observer) {
+  const ImagesAhead ahead({icon_request(), texture_request(TitlePhase::TITLE_IMAGE),
+                           texture_request(TitlePhase::PRESS_ENTER_IMAGE)});
+  Window window;
+  App app;
+  app.run(window, observer);
+}
 
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
@@ -27,6 +38,7 @@ void App::start() {
   glyphs_ = GlyphCache::open(FONT_FILE);  // a missing font is tolerated: no text
   for (const SoundFile& file : SOUND_FILES) bind_sound(file.sound, file.path);
   set_music_volume(1.0f);
+  canvas_->warm_up_images();  // while the title's images may still be decoding
   game_.enter(keys_, *canvas_);
 }
 

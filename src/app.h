@@ -32,6 +32,13 @@ class RunObserver {
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
 
+// The whole run, as the game's main() makes it: the images of the title's
+// first frame and the window's icon start decoding on a thread of their own
+// (images_ahead.h), the window opens meanwhile, then the App is made and run
+// until the window closes; the App goes before the window. A fatal error
+// leaves it as a FatalError, everything made so far released in order.
+void play(RunObserver* observer = nullptr);
+
 class App {
  public:
   // Needs the window's OpenGL 3.2 context current.

@@ -6,13 +6,10 @@
 
 #include "app.h"
 #include "core/fatal.h"
-#include "platform/window.h"
 
 int main() {
   try {
-    Window window;
-    App app;
-    app.run(window);
+    play();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -11,7 +11,6 @@
 #include <exception>
 
 #include "app.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -46,9 +45,7 @@ int main(int argc, char** argv) {
   }
   try {
     FirstFrameNote note(argv[1]);
-    Window window;
-    App app;
-    app.run(window, &note);
+    play(&note);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

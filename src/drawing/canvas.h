@@ -14,6 +14,7 @@
 #include "core/live_count.h"
 #include "drawing/geometry.h"
 #include "drawing/image.h"
+#include "drawing/mipmaps.h"
 #include "drawing/triangle_sink.h"
 
 // A texture owned by whoever loaded it; released when dropped.
@@ -146,8 +147,9 @@ class ResourceFactory {
  public:
   virtual ~ResourceFactory() = default;
 
-  // Makes a texture from 8-bit RGBA pixels.
-  virtual std::unique_ptr<Texture> make_texture(const Image& image) = 0;
+  // Makes a texture from 8-bit RGBA pixels with their mipmap levels
+  // (mipmaps.h), drawn through them when drawn smaller than it is.
+  virtual std::unique_ptr<Texture> make_texture(const MipmappedImage& image) = 0;
 
   // Makes a layer mesh from `data`. Not for every frame: a level makes one
   // when a level is loaded into a layer.

@@ -20,5 +20,8 @@ inline constexpr std::uint64_t MAX_IMAGE_PIXELS = 16'000'000;
 // "Could not load '<quoted path>': <reason>".
 Image load_png(const std::string& path);
 
+// The same without stopping: false, with that message, on failure. Safe on any thread.
+bool read_png(const std::string& path, Image& out, std::string& message);
+
 // Decodes PNG bytes; returns false with a reason instead of stopping.
 bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/srgb.h"
+
 namespace {
 
 constexpr int CHANNELS = 4;  // RGBA
@@ -35,14 +37,6 @@ std::vector<std::vector<Tap>> box_taps(int in, int out) {
   return taps;
 }
 
-float srgb_to_linear(float c) {
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float linear_to_srgb(float c) {
-  return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
-
 std::uint8_t to_byte(float unit) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * BYTE_MAX));
 }
@@ -57,7 +51,9 @@ Image shrink_to_fit(const Image& image, int max_side) {
   const int out_h = std::max(1, static_cast<int>(std::lround(image.height * scale)));
 
   std::array<float, 256> linear{};
-  for (std::size_t v = 0; v < linear.size(); ++v) linear[v] = srgb_to_linear(static_cast<float>(v) / BYTE_MAX);
+  for (std::size_t v = 0; v < linear.size(); ++v) {
+    linear[v] = static_cast<float>(srgb_to_linear(static_cast<double>(v) / BYTE_MAX));
+  }
 
   // Rows first: each input row shrunk to out_w premultiplied linear pixels.
   const auto column_taps = box_taps(image.width, out_w);
@@ -91,7 +87,8 @@ Image shrink_to_fit(const Image& image, int max_side) {
       std::uint8_t* out = &result.rgba[(static_cast<std::size_t>(y) * out_w + x) * CHANNELS];
       const float alpha = sum[ALPHA];
       for (int c = 0; c < ALPHA; ++c) {
-        out[c] = alpha > 0.0f ? to_byte(linear_to_srgb(sum[static_cast<std::size_t>(c)] / alpha)) : 0;
+        const double colour = sum[static_cast<std::size_t>(c)] / alpha;
+        out[c] = alpha > 0.0f ? to_byte(static_cast<float>(linear_to_srgb(colour))) : 0;
       }
       out[ALPHA] = to_byte(alpha);
     }

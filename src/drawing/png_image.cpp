@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
@@ -180,9 +181,12 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
   return true;
 }
 
-Image load_png(const std::string& path) {
+bool read_png(const std::string& path, Image& out, std::string& message) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) fatal(could_not_load(path, std::strerror(errno)));
+  if (!file) {
+    message = could_not_load(path, std::generic_category().message(errno));
+    return false;
+  }
 
   std::vector<std::uint8_t> bytes;
   std::size_t got = 0;
@@ -191,10 +195,22 @@ Image load_png(const std::string& path) {
     got = std::fread(bytes.data() + bytes.size() - FILE_READ_CHUNK, 1, FILE_READ_CHUNK, file.get());
     bytes.resize(bytes.size() - FILE_READ_CHUNK + got);
   } while (got == FILE_READ_CHUNK);
-  if (std::ferror(file.get())) fatal(could_not_load(path, std::strerror(errno)));
+  if (std::ferror(file.get())) {
+    message = could_not_load(path, std::generic_category().message(errno));
+    return false;
+  }
 
-  Image image;
   std::string error;
-  if (!decode_png(bytes.data(), bytes.size(), image, error)) fatal(could_not_load(path, error));
+  if (!decode_png(bytes.data(), bytes.size(), out, error)) {
+    message = could_not_load(path, error);
+    return false;
+  }
+  return true;
+}
+
+Image load_png(const std::string& path) {
+  Image image;
+  std::string message;
+  if (!read_png(path, image, message)) fatal(message);
   return image;
 }

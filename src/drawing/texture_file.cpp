@@ -1,10 +1,29 @@
 #include "drawing/texture_file.h"
 
+#include <optional>
+#include <string>
+
 #include "core/assets_dir.h"
+#include "core/fatal.h"
 #include "drawing/image.h"
 
+namespace {
+
+constexpr const char* TEXTURES_DIR = "textures";  // in the assets directory
+
+}  // namespace
+
 std::unique_ptr<Texture> load_texture(ResourceFactory& resources, const char* file) {
-  return resources.make_texture(load_png((find_assets_dir() / "textures" / file).string()));
+  const std::string path = (find_assets_dir() / TEXTURES_DIR / file).string();
+  if (std::optional<ImageAhead> ahead = take_image_ahead(path)) {
+    if (!ahead->error.empty()) fatal(ahead->error);
+    return resources.make_texture(ahead->image);
+  }
+  return resources.make_texture(with_mipmaps(load_png(path)));
+}
+
+ImageRequest texture_request(const char* file) {
+  return {std::string(TEXTURES_DIR) + "/" + file, true, with_mipmaps};
 }
 
 double image_width(const Texture& texture) { return texture.width() / TEXTURE_DENSITY; }

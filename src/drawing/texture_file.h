@@ -6,14 +6,19 @@
 #include <memory>
 
 #include "drawing/canvas.h"
+#include "drawing/images_ahead.h"
 
 // The images hold 2.7 of their pixels to a window pixel (tools/make_textures):
 // a picture 2160 screen pixels high shows them one to one, smaller ones sample
 // them through mipmaps, so they are sharp at any size.
 inline constexpr double TEXTURE_DENSITY = 2.7;
 
-// Fatal, naming the file, if it cannot be read or decoded.
+// Fatal, naming the file, if it cannot be read or decoded. Takes the image
+// from whatever decoded it ahead (images_ahead.h), if anything did.
 std::unique_ptr<Texture> load_texture(ResourceFactory& resources, const char* file);
+
+// What decodes `file` ahead for load_texture.
+ImageRequest texture_request(const char* file);
 
 // An image's size in window pixels.
 double image_width(const Texture& texture);

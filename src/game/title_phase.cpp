@@ -16,9 +16,9 @@ void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resource
   register_key(keys, start_key, KeyState::Up);
   reset_fade(fade);
   title_image.reset();
-  title_image = load_texture(resources, "title.png");
+  title_image = load_texture(resources, TITLE_IMAGE);
   press_enter_image.reset();
-  press_enter_image = load_texture(resources, "press_enter.png");
+  press_enter_image = load_texture(resources, PRESS_ENTER_IMAGE);
   blink_timer = BLINK_PERIOD;
   press_enter_visible = true;
 }

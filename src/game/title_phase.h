@@ -15,6 +15,8 @@ class GlyphCache;
 
 struct TitlePhase {
   static constexpr PadMode PAD_MODE = PadMode::Menu;  // the south button starts, as Enter
+  static constexpr const char* TITLE_IMAGE = "title.png";  // texture files (texture_file.h)
+  static constexpr const char* PRESS_ENTER_IMAGE = "press_enter.png";
   std::unique_ptr<Texture> title_image;
   std::unique_ptr<Texture> press_enter_image;
   float blink_timer = 0.0f;  // seconds until the press-enter image toggles

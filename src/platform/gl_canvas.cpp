@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
+#include "drawing/srgb.h"
 #include "platform/gl_program.h"
 
 namespace {
@@ -70,13 +71,6 @@ class GlTexture : public Texture {
   GlCanvas& owner_;
   GLuint id_;
 };
-
-// The standard sRGB decoding curve, one component.
-float srgb_to_linear(float c) {
-  const double v = c;
-  const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  return static_cast<float>(linear);
-}
 
 #ifdef __EMSCRIPTEN__
 // OpenGL ES always encodes into an sRGB target and cannot be told not to.
@@ -300,6 +294,20 @@ bool GlCanvas::warm_up_step() {
   return false;
 }
 
+void GlCanvas::warm_up_images() {
+  const std::unique_ptr<Texture> image =
+      make_texture(with_mipmaps(Image{2, 2, std::vector<std::uint8_t>(16)}));
+  // A stand-in picture of one pixel, far from which the triangle falls.
+  const PixelSize drawable = drawable_;
+  const PicturePlacement picture = picture_;
+  drawable_ = {1, 1};
+  picture_ = centred_picture(drawable_, {1.0, 1.0});
+  set_frame_state();
+  throwaway_draw(static_cast<const GlTexture&>(*image).id());
+  drawable_ = drawable;
+  picture_ = picture;
+}
+
 void GlCanvas::throwaway_draw(GLuint texture) {
   batch_texture_ = texture;
   for (int i = 0; i < 3; ++i) {
@@ -318,7 +326,8 @@ void GlCanvas::end_frame() {
 
 Colour GlCanvas::encode(Colour c) const {
   if (!srgb_) return c;
-  return {srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b), c.a};
+  const auto linear = [](float v) { return static_cast<float>(srgb_to_linear(v)); };
+  return {linear(c.r), linear(c.g), linear(c.b), c.a};
 }
 
 void GlCanvas::set_direct_writes(bool on) {
@@ -526,11 +535,11 @@ GLuint GlCanvas::glyph_page_texture(const GlyphAtlasPage& page) {
   return it->texture;
 }
 
-std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
-  if (image.width < 0 || image.height < 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-    fatal("A texture was made from an image whose pixels do not match its size");
+std::unique_ptr<Texture> GlCanvas::make_texture(const MipmappedImage& mipmapped) {
+  if (!levels_complete(mipmapped)) {
+    fatal("A texture was made from an image whose pixels or levels do not match its size");
   }
+  const Image& image = mipmapped.levels.front();
   if (image.width > max_texture_size_ || image.height > max_texture_size_) {
     fatal("An image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
           " pixels is larger than the largest texture (" + std::to_string(max_texture_size_) +
@@ -540,16 +549,20 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   set_texture_sampling();
+  const auto level_count = static_cast<GLint>(mipmapped.levels.size());
   if (image.width > 0 && image.height > 0) {
-    set_unpack_state();
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height,
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    // Images are drawn smaller than they are whenever the picture is (and
-    // sRGB levels are averaged in linear light).
+    // Images are drawn smaller than they are whenever the picture is. (The
+    // drawing shader samples them half a level sharper, FRAGMENT_SHADER.)
+    // Said before the pixels, so that the driver makes room for every level
+    // at once rather than for the first alone and then again.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
-    // (The drawing shader samples them half a level sharper, FRAGMENT_SHADER.)
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_count - 1);
+    set_unpack_state();
+    for (GLint level = 0; level < level_count; ++level) {
+      const Image& l = mipmapped.levels[static_cast<std::size_t>(level)];
+      glTexImage2D(GL_TEXTURE_2D, level, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, l.width, l.height, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+    }
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);
 }

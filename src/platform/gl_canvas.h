@@ -99,6 +99,11 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // intro's text, the levels). Returns false once nothing is left. Call it
   // between frames; it leaves the GL state as end_frame does.
   bool warm_up_step();
+  // Before the first frame: a throwaway draw of an image through its mipmaps,
+  // as the title's first frame draws them, so that llvmpipe builds the code
+  // for it while the title's images are still being decoded (images_ahead.h)
+  // rather than at that frame. Leaves no state a frame relies on.
+  void warm_up_images();
   // Shader programs built so far, of the three (the textured, the flat and the
   // sector program; two with Shortcuts::None, which uses no flat program).
   int programs_built() const;
@@ -117,7 +122,7 @@ class GlCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const Image& image) override;
+  std::unique_ptr<Texture> make_texture(const MipmappedImage& image) override;
 
   // Called by this canvas's textures when they are dropped.
   void release_texture(GLuint id);

@@ -1,18 +1,19 @@
 #include "platform/window.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
+#include "drawing/image_shrink.h"
+#include "drawing/images_ahead.h"
+#include "platform/quiet_stderr.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/srgb_target.h"
 #endif
-#include "drawing/image_shrink.h"
-#include "platform/quiet_stderr.h"
 
 namespace {
 
@@ -42,15 +43,15 @@ constexpr int MAX_ICON_SIDE = 256;  // pixels
 
 // The icon the desktop shows for the window; left out if its file is missing or broken.
 void set_icon(SDL_Window* window) {
-  SDL_RWops* file = SDL_RWFromFile(ICON_FILE, "rb");
-  if (file == nullptr) return;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<Sint64>(SDL_RWsize(file), 0)));
-  const bool read = SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-  SDL_RWclose(file);
-  Image image;
-  std::string error;
-  if (!read || !decode_png(bytes.data(), bytes.size(), image, error)) return;
-  Image icon = shrink_to_fit(image, MAX_ICON_SIDE);
+  Image icon;
+  if (std::optional<ImageAhead> ahead = take_image_ahead(ICON_FILE)) {
+    if (!ahead->error.empty()) return;
+    icon = std::move(ahead->image.levels.front());
+  } else {
+    std::string error;
+    if (!read_png(ICON_FILE, icon, error)) return;
+    icon = shrink_to_fit(icon, MAX_ICON_SIDE);
+  }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
@@ -121,6 +122,11 @@ std::string no_display_reason() {
 }
 
 }  // namespace
+
+ImageRequest icon_request() {
+  return {ICON_FILE, false,
+          [](Image image) { return MipmappedImage{{shrink_to_fit(image, MAX_ICON_SIDE)}}; }};
+}
 
 Window::Window() {
   // While SDL looks for a display, the libraries it tries may print lines of

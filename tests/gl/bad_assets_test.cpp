@@ -113,9 +113,21 @@ class DamagedAssets {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     fs::copy(fs::path(GLIMMERWELL_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
-    const fs::path file = dir_ / c.file;
+    damage(c.file, c.damage);
+  }
+  ~DamagedAssets() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  DamagedAssets(const DamagedAssets&) = delete;
+  DamagedAssets& operator=(const DamagedAssets&) = delete;
+  const fs::path& dir() const { return dir_; }
+
+  // Damages one more file of the copy.
+  void damage(const char* path, Damage damage) {
+    const fs::path file = dir_ / path;
     const std::vector<char> good = read_bytes(file);
-    switch (c.damage) {
+    switch (damage) {
       case Damage::Missing:
         fs::remove(file);
         break;
@@ -134,13 +146,6 @@ class DamagedAssets {
       }
     }
   }
-  ~DamagedAssets() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  DamagedAssets(const DamagedAssets&) = delete;
-  DamagedAssets& operator=(const DamagedAssets&) = delete;
-  const fs::path& dir() const { return dir_; }
 
  private:
   fs::path dir_;
@@ -293,6 +298,23 @@ TEST_P(BadAsset, OneLineNamingTheFileWhenItIsLoadedOrNoneForTheFont) {
     const std::vector<char> moment_text = read_bytes(assets.dir() / MOMENT_FILE);
     EXPECT_EQ(std::string(moment_text.begin(), moment_text.end()), expected_moment(c));
   }
+}
+
+// The title's images are decoded while the window opens, before the sounds
+// are loaded, yet a broken one is reported where it is loaded: after the
+// sounds, so that a bad sound is still the one named.
+TEST(BadAssets, ABadSoundIsNamedBeforeABrokenTitleImage) {
+  DamagedAssets assets({"assets/textures/title.png", Damage::RandomBytes, LoadedAt::StartUp});
+  assets.damage("assets/audio/zoom.mp3", Damage::Missing);
+  const ChildResult result = run_program({GLIMMERWELL_GAME},
+                                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                          "LSAN_OPTIONS=detect_leaks=0"},
+                                         assets.dir(), GAME_LIMIT);
+  EXPECT_EQ(result.how(), "exit status 1") << "stderr: " << result.err;
+  EXPECT_EQ(result.out, "");
+  const std::vector<std::string> lines = result.err_lines();
+  ASSERT_EQ(lines.size(), 1u) << "stderr: " << result.err;
+  EXPECT_TRUE(lines[0].starts_with(could_not_load("assets/audio/zoom.mp3", ""))) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRequiredFile, BadAsset, testing::ValuesIn(all_cases()), ReadableName());

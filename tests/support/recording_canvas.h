@@ -135,7 +135,7 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const Image& image) override;
+  std::unique_ptr<Texture> make_texture(const MipmappedImage& image) override;
 
  private:
   double view_width_;

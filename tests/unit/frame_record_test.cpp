@@ -27,8 +27,9 @@ struct FrameParts {
 
 struct Fixture {
   RecordingCanvas target;
-  std::unique_ptr<Texture> texture_a = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
-  std::unique_ptr<Texture> texture_b = target.make_texture(Image{2, 2, std::vector<std::uint8_t>(16)});
+  const MipmappedImage image = with_mipmaps(Image{2, 2, std::vector<std::uint8_t>(16)});
+  std::unique_ptr<Texture> texture_a = target.make_texture(image);
+  std::unique_ptr<Texture> texture_b = target.make_texture(image);
   GlyphAtlasPage page;
   LayerMeshData mesh_data{{{0, 1, 0, 1}, {1, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}}, {{3, 4}}};
   std::unique_ptr<LayerMesh> mesh_a = target.make_layer_mesh(mesh_data);
