@@ -16,24 +16,36 @@ constexpr int ALPHA = 3;
 constexpr int BYTE_VALUES = 256;
 
 // Byte to linear light, and back by the 255 midpoints between the bytes'
-// linear values: exact rounding to the nearest sRGB byte, without a power per pixel.
+// linear values: exact rounding to the nearest sRGB byte, without a power per
+// pixel. A coarse table of linear light gives the byte at the start of each of
+// its steps, from which the midpoints are walked, a step or two at most.
 struct SrgbTables {
+  static constexpr int STEPS = 4096;  // of the coarse table, over linear light 0 to 1
   std::array<float, BYTE_VALUES> linear{};
-  std::array<float, BYTE_VALUES - 1> midpoints{};
+  std::array<float, BYTE_VALUES> midpoints{};  // the last one beyond any value
+  std::array<std::uint8_t, STEPS + 1> first_byte{};
 
   SrgbTables() {
     for (int v = 0; v < BYTE_VALUES; ++v) {
       linear[static_cast<std::size_t>(v)] = static_cast<float>(srgb_to_linear(v / 255.0));
-    }
-    for (int v = 0; v + 1 < BYTE_VALUES; ++v) {
       midpoints[static_cast<std::size_t>(v)] =
-          static_cast<float>(srgb_to_linear((v + 0.5) / 255.0));
+          v + 1 < BYTE_VALUES ? static_cast<float>(srgb_to_linear((v + 0.5) / 255.0)) : 2.0f;
     }
+    for (int step = 0; step <= STEPS; ++step) first_byte[static_cast<std::size_t>(step)] = search(
+        static_cast<float>(step) / STEPS);
   }
 
-  std::uint8_t encode(float linear_value) const {
+  // The byte whose midpoints hold `value`: the number of midpoints at or below it.
+  std::uint8_t search(float value) const {
     return static_cast<std::uint8_t>(
-        std::upper_bound(midpoints.begin(), midpoints.end(), linear_value) - midpoints.begin());
+        std::upper_bound(midpoints.begin(), midpoints.end() - 1, value) - midpoints.begin());
+  }
+
+  std::uint8_t encode(float value) const {
+    const float clamped = std::clamp(value, 0.0f, 1.0f);
+    std::size_t byte = first_byte[static_cast<std::size_t>(clamped * STEPS)];
+    while (clamped >= midpoints[byte]) ++byte;
+    return static_cast<std::uint8_t>(byte);
   }
 };
 
@@ -80,6 +92,13 @@ Image next_level(const Image& in) {
       const std::uint8_t* p[4] = {pixel(column.first, row.first), pixel(column.second, row.first),
                                   pixel(column.first, row.second),
                                   pixel(column.second, row.second)};
+      // Four equal pixels average to themselves: most of an image is flat.
+      if (std::equal(p[0], p[0] + CHANNELS, p[1]) && std::equal(p[0], p[0] + CHANNELS, p[2]) &&
+          std::equal(p[0], p[0] + CHANNELS, p[3])) {
+        std::copy(p[0], p[0] + CHANNELS, target);
+        target += CHANNELS;
+        continue;
+      }
       const float w[4] = {(1 - column.weight) * (1 - row.weight), column.weight * (1 - row.weight),
                           (1 - column.weight) * row.weight, column.weight * row.weight};
       for (int c = 0; c < ALPHA; ++c) {
@@ -89,7 +108,7 @@ Image next_level(const Image& in) {
       }
       float alpha = 0.0f;
       for (int t = 0; t < 4; ++t) alpha += w[t] * p[t][ALPHA];
-      target[ALPHA] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0f, 255.0f)));
+      target[ALPHA] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 255.0f) + 0.5f);  // nearest
       target += CHANNELS;
     }
   }
