@@ -117,6 +117,22 @@ TEST_F(WarmUpCanvas, ProgramsDrawnWithBeforeTheirTurnAreBuiltOnTheSpot) {
   EXPECT_EQ(pixel(250, 400), GREY_PIXEL);
 }
 
+TEST_F(WarmUpCanvas, TheImageDrawWarmedBeforeTheFirstFrameChangesNoPixelAndBuildsNoProgram) {
+  begin();
+  canvas.clear(GREY);
+  canvas.end_frame();
+  const std::vector<unsigned char> before = pixels();
+  canvas.warm_up_images();
+  EXPECT_TRUE(pixels() == before);
+  EXPECT_EQ(canvas.programs_built(), 1);
+
+  const std::unique_ptr<LayerMesh> mesh = disc();
+  draw_shapes(*mesh);
+  EXPECT_EQ(pixel(100, 100), RED_PIXEL);
+  EXPECT_EQ(pixel(450, 400), BLUE_PIXEL);
+  EXPECT_EQ(pixel(250, 400), GREY_PIXEL);
+}
+
 TEST_F(WarmUpCanvas, ItsStepsChangeNoPixelAndLeaveEveryProgramBuiltAndTheStateAsAFrameWants) {
   begin();
   canvas.clear(GREY);
