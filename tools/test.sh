@@ -16,8 +16,13 @@ cmake -S "$root" -B "$root/out/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/asan" -j "$jobs" --target unit_tests gl_tests
 # tests/lsan.supp lists the leaks inside system libraries (ALSA) that a test
-# meets when it stops the game at start-up on purpose.
-UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+# meets when it stops the game at start-up on purpose. The leak checker does
+# not follow the thread-local blocks of libraries loaded later (Mesa's): its
+# record of them can hold a stray address, on which its scan at exit crashes
+# ("Tracer caught signal 11"). The blocks are heap memory all the same, found
+# from the threads' own static storage.
+UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0:intercept_tls_get_addr=0 \
   ctest --test-dir "$root/out/asan" --output-on-failure -j "$jobs" -LE system
 # The browser version's libraries take ten minutes or more to build: they are
 # kept outside the clone, so that a fresh clone on a machine that built them
