@@ -21,17 +21,15 @@ escape_and_check_silent_exit
 
 # --- While the intro's first line shows ------------------------------------
 start_at_title "$source_dir"
-press Return
-poll 20 intro_line_shown || fail "the intro's first line does not show"
+press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
 escape_and_check_silent_exit
 
 # --- In the first level, running ---------------------------------------------
 start_at_title "$source_dir"
-press Return
+press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
 for line in 1 2 3 4 5; do
   poll 20 intro_line_shown || fail "intro line $line does not show"
-  press Return
-  poll 5 intro_line_gone || fail "Enter does not end intro line $line"
+  press_until 5 Return intro_line_gone || fail "Enter does not end intro line $line"
 done
 poll 30 level_shown || fail "the first level is not shown"
 xdotool keydown --window "$window" Right

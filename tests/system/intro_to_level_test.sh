@@ -17,16 +17,14 @@ marker_falling() { has_colour 20x800+390+0 "$ORANGE"; }
 
 start_at_title "$source_dir"
 
-press Return
-poll 20 intro_line_shown || fail "the intro's first line does not show"
+press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
 marker_falling || fail "no falling marker beside the first line"
 cp "$work/shot.png" "$work/intro_first_line.png"
 
 # Enter through the five lines, each once it shows.
 for line in 1 2 3 4 5; do
   poll 20 intro_line_shown || fail "intro line $line does not show"
-  press Return
-  poll 5 intro_line_gone || fail "Enter does not end intro line $line"
+  press_until 5 Return intro_line_gone || fail "Enter does not end intro line $line"
 done
 
 poll 30 level_shown || fail "the first level is not shown with its ground and marker"

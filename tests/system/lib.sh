@@ -109,11 +109,16 @@ poll() {
   return 1
 }
 
-# A key held long enough for an update to see it (a tap between two updates is lost).
-press() {
-  xdotool keydown --window "$window" "$1"
-  sleep 0.1
-  xdotool keyup --window "$window" "$1"
+# Key $2 held until the check "${@:3}" passes on the screen, for at most $1
+# seconds: a tap that went down and up between two updates would be lost, and
+# on a busy machine an update can come long after the key went down.
+press_until() {
+  local seconds=$1 key=$2 seen=0
+  shift 2
+  xdotool keydown --window "$window" "$key"
+  poll "$seconds" "$@" || seen=1
+  xdotool keyup --window "$window" "$key"
+  return $seen
 }
 
 # Escape, then the game must end with status 0 and nothing on its console.

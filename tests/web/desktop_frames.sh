@@ -24,11 +24,10 @@ settled() {
 start_at_title "$source_dir"
 cp "$work/shot.png" "$out/title.png"
 
-press Return
+press_until 60 Return intro_line_shown || fail "the intro's first line does not show"
 for line in 1 2 3 4 5; do
   poll 60 intro_line_shown || fail "intro line $line does not show"
-  press Return
-  poll 30 intro_line_gone || fail "Enter does not end intro line $line"
+  press_until 30 Return intro_line_gone || fail "Enter does not end intro line $line"
 done
 poll 60 level_shown || fail "the first level is not shown"
 poll 30 settled || fail "level 1 does not come to rest"
