@@ -4,8 +4,10 @@
 # 60 frames a second and nothing else), and the time from process start to the
 # game's first frame on screen (bench/first_frame: the game's main() with an
 # observer that notes it), the floor's and the game's starts alternated, so
-# that both meet the same moments of a busy machine. Prints the figures; exits
-# 1 only if something could not be measured.
+# that both meet the same moments of a busy machine. The floor that also fills
+# its window with one quad (floor_loop fill) is timed beside them: unlike the
+# cleared one it has llvmpipe build code for a draw, as any first frame that
+# draws must. Prints the figures; exits 1 only if something could not be measured.
 # Usage: bench/cpu_title.sh [build dir] [source dir] [another first_frame]
 #   the build dir must hold the glimmerwell, first_frame and floor_loop targets;
 #   another first_frame binary (an earlier build's, say) is timed in the same
@@ -87,15 +89,17 @@ summary() {
   echo "$(echo "$sorted" | tr '\n' ' ')(median $(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'))"
 }
 
-floor_times=() game_times=() other_times=()
+floor_times=() fill_times=() game_times=() other_times=()
 for run in $(seq "$STARTS"); do
   floor_times+=("$(first_frame_ms "Glimmerwell floor" "$floor")")
+  fill_times+=("$(first_frame_ms "Glimmerwell floor" "$floor" fill)")
   game_times+=("$(first_frame_ms "Glimmerwell" "$first_frame")")
   if [ -n "$other_first_frame" ]; then
     other_times+=("$(first_frame_ms "Glimmerwell" "$other_first_frame")")
   fi
 done
 echo "start to first frame, ms: floor $(summary "${floor_times[@]}")"
+echo "start to first frame, ms: floor drawing one quad $(summary "${fill_times[@]}")"
 echo "start to first frame, ms: title $(summary "${game_times[@]}")"
 if [ -n "$other_first_frame" ]; then
   echo "start to first frame, ms: title of $other_first_frame $(summary "${other_times[@]}")"
