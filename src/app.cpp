@@ -1,7 +1,6 @@
 #include "app.h"
 
 #include "drawing/glyph_cache.h"
-#include "drawing/images_ahead.h"
 #include "drawing/texture_file.h"
 #include "game/title_phase.h"
 #include "platform/gl_canvas.h"
@@ -9,12 +8,9 @@
 #include "platform/window.h"
 #include "platform/window_loop.h"
 
-void play(RunObserver* observer) {
-  const ImagesAhead ahead({icon_request(), texture_request(TitlePhase::TITLE_IMAGE),
-                           texture_request(TitlePhase::PRESS_ENTER_IMAGE)});
-  Window window;
-  App app;
-  app.run(window, observer);
+std::vector<ImageRequest> first_frame_images() {
+  return {icon_request(), texture_request(TitlePhase::TITLE_IMAGE),
+          texture_request(TitlePhase::PRESS_ENTER_IMAGE)};
 }
 
 App::App()

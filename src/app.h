@@ -7,10 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/event_loop.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
+#include "drawing/images_ahead.h"
 #include "game/game.h"
 #include "platform/frame_size.h"
 
@@ -32,12 +34,9 @@ class RunObserver {
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
 
-// The whole run, as the game's main() makes it: the images of the title's
-// first frame and the window's icon start decoding on a thread of their own
-// (images_ahead.h), the window opens meanwhile, then the App is made and run
-// until the window closes; the App goes before the window. A fatal error
-// leaves it as a FatalError, everything made so far released in order.
-void play(RunObserver* observer = nullptr);
+// What main() has decoded ahead (images_ahead.h) before it opens the window:
+// the window's icon and the images of the title's first frame.
+std::vector<ImageRequest> first_frame_images();
 
 class App {
  public:

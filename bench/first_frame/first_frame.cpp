@@ -11,6 +11,8 @@
 #include <exception>
 
 #include "app.h"
+#include "drawing/images_ahead.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -45,7 +47,10 @@ int main(int argc, char** argv) {
   }
   try {
     FirstFrameNote note(argv[1]);
-    play(&note);
+    const ImagesAhead ahead(first_frame_images());
+    Window window;
+    App app;
+    app.run(window, &note);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
