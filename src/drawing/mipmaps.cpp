@@ -31,8 +31,9 @@ struct SrgbTables {
       midpoints[static_cast<std::size_t>(v)] =
           v + 1 < BYTE_VALUES ? static_cast<float>(srgb_to_linear((v + 0.5) / 255.0)) : 2.0f;
     }
-    for (int step = 0; step <= STEPS; ++step) first_byte[static_cast<std::size_t>(step)] = search(
-        static_cast<float>(step) / STEPS);
+    for (int step = 0; step <= STEPS; ++step) {
+      first_byte[static_cast<std::size_t>(step)] = search(static_cast<float>(step) / STEPS);
+    }
   }
 
   // The byte whose midpoints hold `value`: the number of midpoints at or below it.
