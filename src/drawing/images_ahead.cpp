@@ -24,10 +24,10 @@ std::string path_of(const ImageRequest& request) {
   return assets.empty() ? std::string() : (assets / request.file).string();
 }
 
-ImageAhead decode(const std::string& path, const ImageRequest& request) {
+ImageAhead decode(const std::string& path, const std::function<MipmappedImage(Image)>& prepare) {
   ImageAhead result;
   Image image;
-  if (read_png(path, image, result.error)) result.image = request.prepare(std::move(image));
+  if (read_png(path, image, result.error)) result.image = prepare(std::move(image));
   return result;
 }
 
@@ -71,7 +71,7 @@ void ImagesAhead::decode_all() {
     changed_.notify_all();
     for (Entry& entry : entries_) {
       std::optional<ImageAhead> result;
-      if (!entry.path.empty()) result = decode(entry.path, entry.request);
+      if (!entry.path.empty()) result = decode(entry.path, entry.request.prepare);
       {
         const std::lock_guard lock(mutex_);
         entry.result = std::move(result);
@@ -104,4 +104,17 @@ std::optional<ImageAhead> ImagesAhead::take(const std::string& path) {
 
 std::optional<ImageAhead> take_image_ahead(const std::string& path) {
   return current != nullptr ? current->take(path) : std::nullopt;
+}
+
+bool take_or_read_image(const std::string& path,
+                        const std::function<MipmappedImage(Image)>& prepare,
+                        MipmappedImage& image, std::string& message) {
+  std::optional<ImageAhead> result = take_image_ahead(path);
+  if (!result) result = decode(path, prepare);
+  if (!result->error.empty()) {
+    message = std::move(result->error);
+    return false;
+  }
+  image = std::move(result->image);
+  return true;
 }

@@ -63,3 +63,10 @@ class ImagesAhead {
 // it, once: nothing when no ImagesAhead lives, it was not asked for, or it was
 // taken already. Waits while it is still being decoded.
 std::optional<ImageAhead> take_image_ahead(const std::string& path);
+
+// The image of the file at `path`, named as its loader opens it: taken from
+// what was decoded ahead, or else read now and made ready by `prepare`. False,
+// with read_png's message, when the file cannot be read or decoded.
+bool take_or_read_image(const std::string& path,
+                        const std::function<MipmappedImage(Image)>& prepare,
+                        MipmappedImage& image, std::string& message);

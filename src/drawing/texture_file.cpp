@@ -1,11 +1,9 @@
 #include "drawing/texture_file.h"
 
-#include <optional>
 #include <string>
 
 #include "core/assets_dir.h"
 #include "core/fatal.h"
-#include "drawing/image.h"
 
 namespace {
 
@@ -15,11 +13,10 @@ constexpr const char* TEXTURES_DIR = "textures";  // in the assets directory
 
 std::unique_ptr<Texture> load_texture(ResourceFactory& resources, const char* file) {
   const std::string path = (find_assets_dir() / TEXTURES_DIR / file).string();
-  if (std::optional<ImageAhead> ahead = take_image_ahead(path)) {
-    if (!ahead->error.empty()) fatal(ahead->error);
-    return resources.make_texture(ahead->image);
-  }
-  return resources.make_texture(with_mipmaps(load_png(path)));
+  MipmappedImage image;
+  std::string message;
+  if (!take_or_read_image(path, with_mipmaps, image, message)) fatal(message);
+  return resources.make_texture(image);
 }
 
 ImageRequest texture_request(const char* file) {

@@ -140,6 +140,19 @@ void set_unpack_state() {
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
 }
 
+// A texture of one white pixel, sampled as the glyph pages are: one level,
+// filtered linearly. Left bound.
+GLuint make_white_pixel() {
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  set_texture_sampling();
+  set_unpack_state();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  return texture;
+}
+
 }  // namespace
 
 GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
@@ -169,12 +182,7 @@ GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
   glVertexAttribPointer(COLOUR_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_texture_);
-  glBindTexture(GL_TEXTURE_2D, white_texture_);
-  set_texture_sampling();
-  set_unpack_state();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  white_texture_ = make_white_pixel();
 
   vertices_.reserve(VERTEX_CAPACITY);
   batch_texture_ = white_texture_;
@@ -259,14 +267,9 @@ bool GlCanvas::warm_up_step() {
       next_warm_draw_ = WarmDraw::SectorsDirect;
       if (!draw) return warm_up_step();
       // A texture sampled as the glyph pages are (the images, sampled through
-      // mipmaps, were drawn by the first frame).
-      GLuint texture = 0;
-      glGenTextures(1, &texture);
-      glBindTexture(GL_TEXTURE_2D, texture);
-      set_texture_sampling();
-      set_unpack_state();
-      const std::uint8_t white[4] = {255, 255, 255, 255};
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      // mipmaps, were drawn by the first frame), but not the white one, which
+      // goes through the flat program.
+      const GLuint texture = make_white_pixel();
       set_frame_state();
       throwaway_draw(texture);
       glDeleteTextures(1, &texture);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
@@ -43,15 +41,10 @@ constexpr int MAX_ICON_SIDE = 256;  // pixels
 
 // The icon the desktop shows for the window; left out if its file is missing or broken.
 void set_icon(SDL_Window* window) {
-  Image icon;
-  if (std::optional<ImageAhead> ahead = take_image_ahead(ICON_FILE)) {
-    if (!ahead->error.empty()) return;
-    icon = std::move(ahead->image.levels.front());
-  } else {
-    std::string error;
-    if (!read_png(ICON_FILE, icon, error)) return;
-    icon = shrink_to_fit(icon, MAX_ICON_SIDE);
-  }
+  MipmappedImage shrunk;
+  std::string error;
+  if (!take_or_read_image(ICON_FILE, icon_request().prepare, shrunk, error)) return;
+  Image& icon = shrunk.levels.front();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;

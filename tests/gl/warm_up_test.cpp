@@ -85,36 +85,29 @@ class WarmUpCanvas : public testing::Test {
     glReadPixels(x, 799 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
   }
-  // A disc of radius 100 around (400, 400).
-  std::unique_ptr<LayerMesh> disc() {
+  // A frame with a rectangle (the flat program) and a disc of radius 100
+  // around (400, 400) (the sector program); expects the pixels it must show.
+  void draw_shapes_and_check() {
     LayerMeshData data;
     data.sectors.push_back({0.0f, 1.0f, 0.0f, static_cast<float>(2.0 * std::numbers::pi)});
     data.parts.ends.push_back(1);
-    return canvas.make_layer_mesh(data);
-  }
-  // A frame with a rectangle (the flat program) and a disc (the sector program).
-  void draw_shapes(const LayerMesh& mesh) {
+    const std::unique_ptr<LayerMesh> disc = canvas.make_layer_mesh(data);
     begin();
     canvas.clear(GREY);
     canvas.fill_rect(Transform::identity(), 50.0, 50.0, 100.0, 100.0, RED);
-    canvas.layer_mesh(Transform::identity().translated(400.0, 400.0).scaled(100.0, 100.0), mesh,
+    canvas.layer_mesh(Transform::identity().translated(400.0, 400.0).scaled(100.0, 100.0), *disc,
                       0, {0.0f, 1.0f, 1.0f}, BLUE);
     canvas.end_frame();
+    EXPECT_EQ(pixel(100, 100), (std::vector<int>{204, 26, 26}));  // red
+    EXPECT_EQ(pixel(450, 400), (std::vector<int>{26, 51, 230}));  // blue
+    EXPECT_EQ(pixel(250, 400), (std::vector<int>{80, 80, 80}));    // grey
   }
 };
 
-const std::vector<int> GREY_PIXEL{80, 80, 80};
-const std::vector<int> RED_PIXEL{204, 26, 26};
-const std::vector<int> BLUE_PIXEL{26, 51, 230};
-
 TEST_F(WarmUpCanvas, ProgramsDrawnWithBeforeTheirTurnAreBuiltOnTheSpot) {
   EXPECT_EQ(canvas.programs_built(), 1);
-  const std::unique_ptr<LayerMesh> mesh = disc();
-  draw_shapes(*mesh);
+  draw_shapes_and_check();
   EXPECT_EQ(canvas.programs_built(), ALL_PROGRAMS);
-  EXPECT_EQ(pixel(100, 100), RED_PIXEL);
-  EXPECT_EQ(pixel(450, 400), BLUE_PIXEL);
-  EXPECT_EQ(pixel(250, 400), GREY_PIXEL);
 }
 
 TEST_F(WarmUpCanvas, TheImageDrawWarmedBeforeTheFirstFrameChangesNoPixelAndBuildsNoProgram) {
@@ -126,11 +119,7 @@ TEST_F(WarmUpCanvas, TheImageDrawWarmedBeforeTheFirstFrameChangesNoPixelAndBuild
   EXPECT_TRUE(pixels() == before);
   EXPECT_EQ(canvas.programs_built(), 1);
 
-  const std::unique_ptr<LayerMesh> mesh = disc();
-  draw_shapes(*mesh);
-  EXPECT_EQ(pixel(100, 100), RED_PIXEL);
-  EXPECT_EQ(pixel(450, 400), BLUE_PIXEL);
-  EXPECT_EQ(pixel(250, 400), GREY_PIXEL);
+  draw_shapes_and_check();
 }
 
 TEST_F(WarmUpCanvas, ItsStepsChangeNoPixelAndLeaveEveryProgramBuiltAndTheStateAsAFrameWants) {
@@ -149,11 +138,7 @@ TEST_F(WarmUpCanvas, ItsStepsChangeNoPixelAndLeaveEveryProgramBuiltAndTheStateAs
   EXPECT_FALSE(canvas.warm_up_step());
   EXPECT_TRUE(pixels() == before);
 
-  const std::unique_ptr<LayerMesh> mesh = disc();
-  draw_shapes(*mesh);
-  EXPECT_EQ(pixel(100, 100), RED_PIXEL);
-  EXPECT_EQ(pixel(450, 400), BLUE_PIXEL);
-  EXPECT_EQ(pixel(250, 400), GREY_PIXEL);
+  draw_shapes_and_check();
 }
 
 }  // namespace
