@@ -62,6 +62,28 @@ constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | S
 constexpr bool SRGB_FRAMEBUFFERS[] = {true, false};
 constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
+// The window, `side` pixels square, and its GL context, with or without the
+// sRGB framebuffer; false with SDL's reason if either cannot be made. The GL
+// driver may print lines of its own as it starts (Mesa, when XDG_CACHE_HOME
+// names no usable directory for its shader cache, says so and goes on without
+// one): the console stays silent, and a failure is reported in one line.
+bool open_window(bool srgb, int side, SDL_Window*& window, SDL_GLContext& context, std::string& error) {
+  const StderrSilenced quiet;
+  request_context(srgb);
+  window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, side, side,
+                            WINDOW_FLAGS);
+  if (window == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (context != nullptr) return true;
+  error = SDL_GetError();
+  SDL_DestroyWindow(window);
+  window = nullptr;
+  return false;
+}
+
 // The usable area of the display that holds `window` (without panels), or of
 // the first display before there is a window; false if SDL cannot tell.
 bool usable_area(SDL_Window* window, SDL_Rect& area) {
@@ -145,20 +167,9 @@ Window::Window() {
   const int side = area_known ? fitting_side(area, 0, 0, 0, 0) : WINDOW_SIZE;
   std::string error;
   for (bool srgb : SRGB_FRAMEBUFFERS) {
-    request_context(srgb);
-    window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               side, side, WINDOW_FLAGS);
-    if (window_ != nullptr) {
-      context_ = SDL_GL_CreateContext(window_);
-      if (context_ != nullptr) {
-        srgb_requested_ = srgb;
-        break;
-      }
-      error = SDL_GetError();
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    } else {
-      error = SDL_GetError();
+    if (open_window(srgb, side, window_, context_, error)) {
+      srgb_requested_ = srgb;
+      break;
     }
   }
   if (window_ == nullptr) {

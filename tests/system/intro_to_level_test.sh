@@ -17,17 +17,17 @@ marker_falling() { has_colour 20x800+390+0 "$ORANGE"; }
 
 start_at_title "$source_dir"
 
-press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
+press_until Return intro_line_shown || fail "the intro's first line does not show"
 marker_falling || fail "no falling marker beside the first line"
 cp "$work/shot.png" "$work/intro_first_line.png"
 
 # Enter through the five lines, each once it shows.
 for line in 1 2 3 4 5; do
-  poll 20 intro_line_shown || fail "intro line $line does not show"
-  press_until 5 Return intro_line_gone || fail "Enter does not end intro line $line"
+  poll intro_line_shown || fail "intro line $line does not show"
+  press_until Return intro_line_gone || fail "Enter does not end intro line $line"
 done
 
-poll 30 level_shown || fail "the first level is not shown with its ground and marker"
+poll level_shown || fail "the first level is not shown with its ground and marker"
 # Straight above the centre: the marker's column is the window's middle one.
 x_of_orange=$("$convert" "$work/shot.png" -crop 800x400+0+0 +repage -fill black +opaque "rgb($ORANGE)" \
   -trim -format "%[fx:page.x+w/2]" info:)

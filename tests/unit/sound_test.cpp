@@ -102,7 +102,7 @@ TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
     std::string message;
   };
   for (const Case& c : {
-           Case{"missing.mp3", "Couldn't open"},
+           Case{"missing.mp3", "No such file or directory"},
            Case{"garbage.mp3", ""},
            Case{"empty.mp3", ""},
            Case{"truncated.mp3", ""},
