@@ -1,8 +1,8 @@
 # Shared by the system tests: a private Xvfb, the game started in a directory
 # with its output captured, screenshots and pixel reads. Source it after
-# setting $game (the binary) and $test_name. Waits go through wait_until
-# (wait.sh). A failure says what the last screenshot showed and keeps it as
-# out/system-test-shots/$test_name.png.
+# setting $game (the binary), $test_name and, for assets_with, $source_dir.
+# Waits go through wait_until (wait.sh). A failure says what the last
+# screenshot showed and keeps it as out/system-test-shots/$test_name.png.
 # shellcheck source=wait.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 convert=/usr/bin/convert
@@ -208,6 +208,7 @@ geometry() {
     /Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+" x "+" y}'
 }
 # Whether the window's geometry matches the pattern $1.
+# shellcheck disable=SC2053 # $1 is a pattern
 geometry_is() { [[ "$(geometry)" == $1 ]]; }
 # The box around every pixel of the screenshot that is not the clear grey or
 # black (the screen beside the window), "WxH+X+Y".

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one waiting loop of the system tests, with its patience. Sourced by
 # lib.sh and by the tests that need no screen.
 #
