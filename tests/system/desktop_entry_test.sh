@@ -80,7 +80,8 @@ print("\0".join(words), end="")
 PY
 }
 
-window_gone() { ! xdotool search --name '^Glimmerwell$' >/dev/null 2>&1; }
+# The window found is no longer on the screen.
+window_gone() { ! xwininfo -id "$window" >/dev/null 2>&1; }
 
 # Desktop entry $1 must be valid and its Exec key must name $2 alone; then the
 # game is started by $3: "run" runs that program, "gio" has GLib launch the entry.

@@ -74,8 +74,18 @@ wait_game() {
   game_pid=""
 }
 
+# The game's window, once it exists. A search walks every window on the
+# screen, and one that goes while it looks (SDL makes and drops a window of
+# its own as it starts; a game that has just ended may still be leaving) ends
+# that search with an X error ("BadWindow"): it is simply tried again.
+window_titled_glimmerwell() {
+  found=$(xdotool search --name '^Glimmerwell$' 2>/dev/null | head -n 1) || true
+  [ -n "$found" ]
+}
 find_window() {
-  timeout "$PATIENCE" xdotool search --sync --name '^Glimmerwell$' | head -n 1
+  found=""
+  wait_until "$PATIENCE" window_titled_glimmerwell || true
+  echo "$found"
 }
 # Starts the game in directory $1 and sets $window to its window.
 start_window() {
@@ -179,16 +189,30 @@ press_until() {
   return $seen
 }
 
-# Enter on the title, then on each of the intro's five lines once it shows,
-# until level 1 shows.
+# Until the check in $1.. passes (the first level shows), Enter on each intro
+# line that shows, held until it goes. A line left alone also goes by itself,
+# and on a busy machine one may come and go between two screenshots: the
+# lines are not counted, but $lines_ended says how many Enter ended. The whole
+# intro is five lines of four seconds and a fade: it may take a few waits.
+lines_ended=0
+level_reached_or_line_ended() {
+  shot
+  "$@" && return 0
+  if intro_line_shown; then
+    press_until Return intro_line_gone || fail "Enter does not end the intro line shown"
+    lines_ended=$((lines_ended + 1))
+  fi
+  return 1
+}
+enter_through_intro() {
+  lines_ended=0
+  wait_until $((3 * PATIENCE)) level_reached_or_line_ended "$@"
+}
+
+# Enter on the title, then through the intro until level 1 shows.
 play_to_level_1() {
   press_until Return intro_line_shown || fail "the intro's first line does not show"
-  local line
-  for line in 1 2 3 4 5; do
-    poll intro_line_shown || fail "intro line $line does not show"
-    press_until Return intro_line_gone || fail "Enter does not end intro line $line"
-  done
-  poll level_shown || fail "the first level is not shown with its ground and marker"
+  enter_through_intro level_shown || fail "the first level is not shown with its ground and marker"
 }
 
 # Escape, then the game must end with status 0 and nothing on its console.

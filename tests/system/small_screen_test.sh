@@ -38,15 +38,11 @@ poll title_shown || fail "the whole title is not shown: $(content_box)"
 
 intro_line_shown() { light_in "$(area 700 40 0 330)"; }
 intro_line_gone() { ! light_in "$(area 700 40 0 330)"; }
-press_until Return intro_line_shown || fail "the intro's first line does not show"
-for line in 1 2 3 4 5; do
-  poll intro_line_shown || fail "intro line $line does not show"
-  press_until Return intro_line_gone || fail "Enter does not end intro line $line"
-done
 # Level 1: the caption (baseline 28, 24.5 on this screen) and the tutorial line
 # (baseline 786, 688 here) both on the screen.
 level_texts_shown() { light_in "$(area 700 30 0 0)" && light_in "$(area 700 40 0 660)"; }
-poll level_texts_shown || fail "level 1's caption and tutorial line are not both shown"
+press_until Return intro_line_shown || fail "the intro's first line does not show"
+enter_through_intro level_texts_shown || fail "level 1's caption and tutorial line are not both shown"
 [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.level.png"
 
 escape_and_check_silent_exit
