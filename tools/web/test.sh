@@ -4,8 +4,10 @@
 # desktop build given as $1 (tests/web/desktop_frames.sh), installs
 # puppeteer-core from tests/web/package-lock.json into out/web-test, and runs
 # the tests in Debian's Chromium under Xvfb. Screenshots are kept in
-# out/web-test/shots. tools/test.sh runs it after the desktop's tests.
-# Usage: tools/web/test.sh <path of the desktop glimmerwell>
+# out/web-test/shots. Given the zip of the page (tools/package.sh), it also
+# plays that, unpacked and served as it is (tests/web/zip_test.cjs). tools/test.sh
+# runs it after the desktop's tests and the packages'.
+# Usage: tools/web/test.sh <path of the desktop glimmerwell> [<zip of the page>]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 game=$(realpath "$1")
@@ -18,3 +20,11 @@ bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
 GLIMMERWELL_WEB=$root/out/web GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
   NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
   node --test "$root/tests/web/browser_test.cjs"
+if [ $# -ge 2 ]; then
+  rm -rf "$work/zip"
+  mkdir -p "$work/zip"
+  unzip -q "$2" -d "$work/zip"
+  GLIMMERWELL_WEB=$work/zip GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots/zip \
+    NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
+    node --test "$root/tests/web/zip_test.cjs"
+fi
