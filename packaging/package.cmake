@@ -27,21 +27,21 @@ string(REGEX REPLACE "\n\n" "\n.\n" GLIMMERWELL_OFL "${GLIMMERWELL_OFL}")
 string(REGEX REPLACE "\n\n" "\n.\n" GLIMMERWELL_OFL "${GLIMMERWELL_OFL}")  # runs of empty lines
 string(REPLACE "\n" "\n " GLIMMERWELL_OFL " ${GLIMMERWELL_OFL}")
 
-set(packaging ${CMAKE_BINARY_DIR}/packaging)
-configure_file(packaging/metainfo.xml.in ${packaging}/${GLIMMERWELL_ID}.metainfo.xml @ONLY)
-configure_file(packaging/changelog.in ${packaging}/changelog @ONLY)
-configure_file(packaging/copyright.in ${packaging}/copyright @ONLY)
-configure_file(packaging/lintian-overrides ${packaging}/lintian-overrides COPYONLY)
+set(GLIMMERWELL_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+configure_file(packaging/metainfo.xml.in ${GLIMMERWELL_PACKAGING_DIR}/${GLIMMERWELL_ID}.metainfo.xml @ONLY)
+configure_file(packaging/changelog.in ${GLIMMERWELL_PACKAGING_DIR}/changelog @ONLY)
+configure_file(packaging/copyright.in ${GLIMMERWELL_PACKAGING_DIR}/copyright @ONLY)
+configure_file(packaging/lintian-overrides ${GLIMMERWELL_PACKAGING_DIR}/lintian-overrides COPYONLY)
 
-install(FILES ${packaging}/${GLIMMERWELL_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${packaging}/copyright DESTINATION share/doc/glimmerwell)
-install(FILES ${packaging}/lintian-overrides DESTINATION share/lintian/overrides RENAME glimmerwell)
+install(FILES ${GLIMMERWELL_PACKAGING_DIR}/${GLIMMERWELL_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${GLIMMERWELL_PACKAGING_DIR}/copyright DESTINATION share/doc/glimmerwell)
+install(FILES ${GLIMMERWELL_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME glimmerwell)
 # The manual page names the installed files, known only when installing
 # (`--prefix` may change the prefix then); it and the changelog go compressed
 # (packaging/install_docs.cmake).
 install(CODE "
   set(GLIMMERWELL_MAN_IN [==[${CMAKE_SOURCE_DIR}/packaging/glimmerwell.6.in]==])
-  set(GLIMMERWELL_DOCS [==[${packaging}]==])
+  set(GLIMMERWELL_DOCS [==[${GLIMMERWELL_PACKAGING_DIR}]==])
   set(GLIMMERWELL_VERSION [==[${PROJECT_VERSION}]==])
   set(GLIMMERWELL_RELEASE_DATE [==[${GLIMMERWELL_RELEASE_DATE}]==])
   set(GLIMMERWELL_HOMEPAGE [==[${GLIMMERWELL_HOMEPAGE}]==])
@@ -75,8 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Installed as a system package would be: under /usr, with the desktop entry
-# naming /usr/bin/glimmerwell (CMAKE_INSTALL_PREFIX stays /usr, DESTDIR moves
-# the files into the package's tree).
+# and the manual page naming the files there (CMAKE_INSTALL_PREFIX stays /usr,
+# DESTDIR moves the files into the package's tree).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
