@@ -41,14 +41,18 @@ zip=$packages/glimmerwell-$version-web.zip
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 metainfo=$root/usr/share/metainfo/io.github.glimmerwell.glimmerwell.metainfo.xml
-[ -f "$metainfo" ] || fail "no metainfo: $(dpkg-deb -c "$deb" | grep metainfo)"
+[ -f "$metainfo" ] || fail "no metainfo in the package"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
   fail "the metainfo's release is not $version: $(grep '<release ' "$metainfo")"
+# (Whole outputs are read before they are searched: a reader that stops early
+# would end its writer by SIGPIPE, which pipefail counts as a failure.)
 man_page=$root/usr/share/man/man6/glimmerwell.6.gz
-zcat "$man_page" | grep -q "^\.TH GLIMMERWELL 6 \"[0-9-]*\" \"Glimmerwell $version\"" ||
-  fail "the manual page's version is not $version: $(zcat "$man_page" | grep '^\.TH')"
-[ "$(zcat "$root/usr/share/doc/glimmerwell/changelog.gz" | head -n 1)" = \
-  "glimmerwell ($version) unstable; urgency=medium" ] || fail "the changelog is not of $version"
+man_source=$(zcat "$man_page")
+grep -q "^\.TH GLIMMERWELL 6 \"[0-9-]*\" \"Glimmerwell $version\"" <<<"$man_source" ||
+  fail "the manual page's version is not $version: $(grep '^\.TH' <<<"$man_source")"
+changelog=$(zcat "$root/usr/share/doc/glimmerwell/changelog.gz")
+[ "$(head -n 1 <<<"$changelog")" = "glimmerwell ($version) unstable; urgency=medium" ] ||
+  fail "the changelog is not of $version"
 
 # --- lintian ---------------------------------------------------------------------
 lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$packages/lintian.txt" 2>&1 ||
@@ -73,11 +77,11 @@ depends=" $(dpkg-deb --field "$deb" Depends | sed 's/([^)]*)//g; s/[,|]/ /g') "
 for package in libgl1 libegl1; do
   [[ "$depends" == *" $package "* ]] || fail "Depends lacks $package: $depends"
 done
+loader_cache=$(ldconfig -p)
 needed=$(objdump -p "$root/usr/libexec/glimmerwell/glimmerwell" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "the game names no library"
 for library in $needed; do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|x86_64/ { print $NF; exit }')
-  [ -n "$path" ] || path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+  path=$(awk -v lib="$library" '$1 == lib { print $NF; exit }' <<<"$loader_cache")
   [ -n "$path" ] || fail "the loader does not find $library"
   owners=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "*/$library" 2>/dev/null) ||
     fail "no package holds $library ($path)"
