@@ -21,15 +21,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The colours of the screenshot's region $1 (WxH+X+Y), one line each with its
+# count of pixels: "  COUNT: (R,G,B) ...".
+histogram() {
+  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- 2>/dev/null
+}
 # What the last screenshot shows: its size and its commonest colours, with
 # their share of its pixels.
 last_seen() {
   [ -f "$work/shot.png" ] || { echo "no screenshot was taken"; return; }
-  "$convert" "$work/shot.png" -depth 8 -format "%c" histogram:info:- 2>/dev/null |
-    sed -E 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2,\3,\4/' | sort -rn | head -n 4 |
-    awk -v size="$("$convert" "$work/shot.png" -format "%wx%h" info: 2>/dev/null)" '
-      { split(size, s, "x"); n = s[1] * s[2]; line = line sep $2 sprintf(" %.1f%%", 100 * $1 / n); sep = ", " }
-      END { print size " pixels, commonest colours " line }'
+  local counts
+  counts=$(histogram 100%x100%+0+0 | sed -E 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2,\3,\4/' |
+    sort -rn) || true
+  awk -v size="$("$convert" "$work/shot.png" -format "%wx%h" info: 2>/dev/null)" '
+    NR <= 4 { split(size, s, "x"); n = s[1] * s[2]; line = line sep $2 sprintf(" %.1f%%", 100 * $1 / n); sep = ", " }
+    END { print size " pixels, commonest colours " line }' <<<"$counts"
 }
 
 fail() {
@@ -52,7 +58,7 @@ export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
 
 # A window manager on the display (desktop fullscreen needs one), until the test ends.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]; }
 start_window_manager() {
   openbox >/dev/null 2>&1 &
   wm_pid=$!
@@ -107,10 +113,15 @@ TEXT=249,249,249
 ORANGE=255,158,15
 GROUND=60,160,208
 
-# Whether the screenshot's region $1 (WxH+X+Y) holds colour $2.
+# Whether the screenshot's region $1 (WxH+X+Y) holds colour $2. The whole
+# histogram is read before it is searched: a search that stopped at the first
+# match could end convert, still writing, by SIGPIPE, and under pipefail the
+# match would count as a failure (a region of the title's gradients has
+# thousands of colours, more than a pipe holds).
 has_colour() {
-  "$convert" "$work/shot.png" -crop "$1" +repage -depth 8 -format "%c" histogram:info:- |
-    grep -q "($2)"
+  local colours
+  colours=$(histogram "$1") || return 1
+  [[ "$colours" == *"($2)"* ]]
 }
 # What the 800 x 800 window shows: the title's prompt; an intro line across the
 # middle (and its going); the first level, the marker straight above the centre
