@@ -3,49 +3,69 @@
 
 Each level is cut out of solid ground: corridors with a floor, shafts to drop
 through, red pits, climbs and ceilings, checkpoints on the route and goals
-where it ends. The numbers below are cells and rings; the player runs 7.5
-cells a second (one cell in 16 updates), falls 10 rings a second (one ring in
-12 updates) and rises 15 rings a second (one ring in 8 updates) for at most
-41 updates of a held jump: about 5.1 rings and 6.4 cells from take-off to
-landing on level ground. A ground ceiling stops the rise but not the jump,
-which hangs under it until the 41 updates are over; a red ceiling kills, so
-the key must be let go before the rise reaches it.
+where it ends, by a Walker that digs the route as a player would run it.
+
+The numbers below are cells and rings. How fast the player runs, falls and
+rises, how long a jump lasts, where a level is drawn on the window and the
+rules every level keeps are the game's: this script reads them from the
+level_facts program built with the game and writes none of them down. With
+the game's numbers the player runs one cell in 16 updates, falls one ring in
+12 and rises one in 8 for at most 41 updates of a held jump: about 5.1 rings
+and 6.4 cells from take-off to landing on level ground. A ground ceiling
+stops the rise but not the jump, which hangs under it until the 41 updates
+are over; a red ceiling kills, so the key must be let go before the rise
+reaches it.
 
 Each level brings one idea the earlier ones have not shown, alone first where
 a miss costs little, then with the earlier ones (the list is in
-tools/README.md). The timing of the tightest jump of each level is chosen: the
-window in which a press still lives is about 16 updates per cell of flight to
-spare, so it narrows from level to level by wider pits, higher ledges, lower
-ceilings and tunnels.
+tools/README.md), and each has a shape of its own on the ring.
 
-Usage, from the repository root: tools/make_levels.py [OUT_DIR]  (default tools/levels)
+Usage, from the repository root:
+  tools/make_levels.py LEVEL_FACTS [OUT_DIR]   writes the sources (default tools/levels)
+  tools/make_levels.py --check LEVEL_FACTS     fails unless the committed sources are what it makes
+LEVEL_FACTS is the level_facts program built with the game (build/level_facts).
 """
 import math
 import os
+import subprocess
 import sys
 
-# How a level is seen: the level being played lies between these radii of the
-# 800-pixel window (its outer edge touches the window's sides).
-WINDOW_PX = 800.0
-INNER_RADIUS = 0.15
-OUTER_RADIUS = 0.5
-NARROWEST_PX = 16.0  # the marker's width: no pit or landing on a route is narrower on screen
 
-# In the rings below INNER_RINGS a cell is a few pixels wide: an opening
-# between two red cells there, along a ring or across rings, is at least
-# RED_OPENING cells.
-INNER_RINGS = 10
-RED_OPENING = 3
+class Facts:
+    """The game's numbers, as level_facts prints them: one "name value" a line."""
 
-START_FLOOR = 19   # the player enters at ring 20, cell 0, standing on ring 19
+    def __init__(self, program):
+        out = subprocess.run([program], check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            name, value = line.split()
+            setattr(self, name, float(value))
+        per_update = 1.0 / self.updates_per_second
+        self.run_per_update = self.run_cells_per_second * per_update     # cells
+        self.fall_per_update = self.fall_rings_per_second * per_update   # rings
+        self.rise_per_update = self.jump_rings_per_second * per_update   # rings
+        # A held jump rises in every update but the last of its 0.35 s.
+        self.rise_updates = round(self.jump_seconds * self.updates_per_second) - 1
+        self.start_floor = int(self.start_ring) - 1
+
+    def cell_px(self, num_r, num_p, r_idx):
+        """On-screen width of a cell of ring r_idx, at the ring's inner edge."""
+        inner, outer = self.level_inner_radius, self.level_outer_radius
+        radius = self.window_px * (inner + r_idx * (outer - inner) / num_r)
+        return 2.0 * math.pi * radius / num_p
+
+    def jump_cells(self, rise=0):
+        """How far a whole held jump carries the player along the ring before
+        it comes down on a floor `rise` rings above the take-off."""
+        top = self.rise_updates * self.rise_per_update
+        assert rise < top, ('no jump climbs that high', rise)
+        updates = self.rise_updates + (top - rise) / self.fall_per_update
+        return updates * self.run_per_update
+
+
+F = None  # the game's numbers, read by main()
+
 SHAFT = 3          # shafts are this wide unless said otherwise
 STEP_HEADROOM = 3  # cells before a step up that get the higher corridor's headroom
-
-
-def cell_px(num_r, num_p, r_idx):
-    """On-screen width of a cell of ring r_idx, at the ring's inner edge."""
-    radius = WINDOW_PX * (INNER_RADIUS + r_idx * (OUTER_RADIUS - INNER_RADIUS) / num_r)
-    return 2.0 * math.pi * radius / num_p
 
 
 class Level:
@@ -82,8 +102,8 @@ class Level:
         self.fill(r0, r1, p0, p1, '.')
 
     def wide_enough(self, r, cells):
-        """`cells` neighbouring cells of ring r are at least NARROWEST_PX on screen."""
-        return cells * cell_px(self.num_r, self.num_p, r) >= NARROWEST_PX
+        """`cells` neighbouring cells of ring r are at least as wide on screen as the marker."""
+        return cells * F.cell_px(self.num_r, self.num_p, r) >= F.narrowest_px
 
     def text(self):
         return ''.join(''.join(self.cells[r]) + '\n' for r in range(self.num_r - 1, -1, -1))
@@ -192,25 +212,25 @@ class Walker:
 
 
 def check_red_openings(L):
-    """The inner-ring rule of tools/README.md, on the finished level."""
-    for r in range(INNER_RINGS):
+    """In the inner rings, an opening between two red cells, along a ring or
+    across rings, is at least the narrowest opening the rules allow."""
+    inner, least = int(F.inner_rings), int(F.narrowest_red_opening)
+    red = lambda r, p: L.get(r, p) == 'x'
+    for r in range(inner):
         for p in range(L.num_p):
-            if L.get(r, p) != 'x':
+            if not red(r, p):
                 continue
-            gap = 0
-            while gap < L.num_p and L.get(r, p + 1 + gap) != 'x':
-                gap += 1
-            assert gap == 0 or gap == L.num_p or gap >= RED_OPENING, ('red too close', r, p)
-            rise = 0
-            while r + 1 + rise < INNER_RINGS and L.get(r + 1 + rise, p) != 'x':
-                rise += 1
-            assert rise == 0 or r + 1 + rise >= INNER_RINGS or rise >= RED_OPENING, ('red too close', r, p)
+            for step, limit in (((0, 1), L.num_p), ((1, 0), inner - 1 - r)):
+                gap = 0
+                while gap < limit and not red(r + step[0] * (gap + 1), p + step[1] * (gap + 1)):
+                    gap += 1
+                assert gap == 0 or gap >= limit or gap >= least, ('red too close', r, p)
 
 
 def level_01():
     # Down a staircase to the right: five landings, no jump needed.
     L = Level(28, 201)
-    w = Walker(L, -3, START_FLOOR, +1, height=4)
+    w = Walker(L, -3, F.start_floor, +1, height=4)
     w.run(17)
     for _ in range(4):
         w.shaft(4)
@@ -223,7 +243,7 @@ def level_02():
     # Jumping: down out of a low start, up two steps, over two hills, a
     # drop and a last step. No red; the corridors stay under the caption.
     L = Level(30, 206)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(11, 3, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(11, 3, 1))
     w.run(10)
     w.shaft(4)
     w.height = 5
@@ -244,7 +264,7 @@ def level_03():
     # Red: leftward and down, one pit alone, then pits in twos and threes,
     # the last ones four cells wide.
     L = Level(30, 206)
-    w = Walker(L, 3, START_FLOOR, -1, height=3, roof=(7, 2, 2))
+    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(7, 2, 2))
     w.run(12)
     w.shaft(5)
     w.height = 5
@@ -259,7 +279,7 @@ def level_04():
     # Checkpoints, and the pit five cells wide that takes a whole held jump;
     # a pit onto a landing two rings lower.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(9, 3, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=6, roof=(9, 3, 1))
     w.run(42, pits=((12, 4), (28, 4)), checkpoints=(6, 21, 36))
     w.shaft(9, turn=True)
     w.run(40, pits=((11, 3), (24, 4)), checkpoints=(17, 33))
@@ -275,7 +295,7 @@ def level_05():
     # pit alone, a corridor whose roof shortens every jump, then capped pits
     # among wide ones.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(8, 1, 2))
+    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(8, 1, 2))
     w.run(7)
     w.shaft(7, width=4)
     w.height = 6
@@ -298,7 +318,7 @@ def level_06():
     # its wall into the red. Leftward, one low climb alone, then higher ones
     # and climbs among pits.
     L = Level(34, 217)
-    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(10, 4, 1))
+    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(10, 4, 1))
     w.run(8)
     w.shaft(6)
     w.height = 5
@@ -328,7 +348,7 @@ def level_07():
     # under it before it falls, just far enough over a pit three cells wide.
     # One tunnel with two pits alone, then tunnels between climbs and wide pits.
     L = Level(34, 217)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(6, 2, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(6, 2, 1))
     w.run(8)
     w.run(32, height=2, pits=((10, 3), (23, 3)), checkpoints=(4, 17))
     w.shaft(5)
@@ -355,7 +375,7 @@ def level_08():
     # passed while falling. Up to the outer rings first, one steered drop
     # alone, then drops among climbs, capped pits and tunnels.
     L = Level(36, 223)
-    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(12, 5, 2))
+    w = Walker(L, -3, F.start_floor, +1, height=5, roof=(12, 5, 2))
     w.run(6)
     w.up(2)
     w.run(5)
@@ -390,7 +410,7 @@ def level_09():
     # floor four cells wide between two red pits, to land on and jump from;
     # and a corridor three rings high whose roof cuts the jump over them short.
     L = Level(38, 228)
-    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(5, 1, 1))
+    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(5, 1, 1))
     w.run(6)
     w.shaft(12, width=4)
     w.height = 6
@@ -418,7 +438,7 @@ def level_10():
     # New here: the widest pits, five cells and then six, where a whole held
     # jump has about half a cell to spare (a checkpoint stands between them).
     L = Level(40, 233)
-    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(13, 2, 3))
+    w = Walker(L, -3, F.start_floor, +1, height=6, roof=(13, 2, 3))
     w.run(12, checkpoints=(5,))
     w.gap(3, 1)
     w.run(16, pits=((9, 4),), checkpoints=(4,))
@@ -454,14 +474,38 @@ LEVELS = [level_01, level_02, level_03, level_04, level_05, level_06, level_07, 
           level_09, level_10]
 
 
-def main():
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'levels')
-    for number, make in enumerate(LEVELS, start=1):
+def level_texts():
+    """Every level's source text, in play order."""
+    texts = []
+    for make in LEVELS:
         level = make()
         level.cut_alcoves()
         check_red_openings(level)
-        with open(os.path.join(out_dir, 'level_%02d.txt' % number), 'w', newline='\n') as out:
-            out.write(level.text())
+        texts.append(level.text())
+    return texts
+
+
+def main():
+    global F
+    args = sys.argv[1:]
+    check = '--check' in args
+    args = [a for a in args if a != '--check']
+    if not args:
+        sys.exit(__doc__)
+    F = Facts(args[0])
+    out_dir = args[1] if len(args) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'levels')
+    stale = []
+    for number, text in enumerate(level_texts(), start=1):
+        path = os.path.join(out_dir, 'level_%02d.txt' % number)
+        if not check:
+            with open(path, 'w', newline='\n') as out:
+                out.write(text)
+            continue
+        with open(path, newline='') as committed:
+            if committed.read() != text:
+                stale.append(path)
+    if stale:
+        sys.exit('not what tools/make_levels.py makes: ' + ', '.join(stale))
 
 
 if __name__ == '__main__':
