@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level_screen.h"
-#include "level_text.h"
 
 const std::uint32_t FULL_JUMP_UPDATES = static_cast<std::uint32_t>(
     std::ceil(PlayerSettings{}.max_jump_time * UPDATES_PER_SECOND - 1e-3f));
 
 JumpJudge::JumpJudge(const TileSet& tiles, const std::vector<ReplayEvent>& events, const Trace& trace,
                      const std::vector<int>* targets)
-    : tiles_(tiles), events_(events), trace_(trace), presses_(presses_of(events, trace.updates)) {
-  const LevelText level{tiles.num_r(), tiles.num_p(), tiles.tiles};
-  floor_of_.assign(level.num_r * level.num_p, -1);
-  const std::vector<CellRun> runs = floors(level);
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    for (std::size_t c = 0; c < runs[i].cells; ++c) {
-      floor_of_[runs[i].r_idx * level.num_p + (runs[i].first_p + c) % level.num_p] = static_cast<int>(i);
-    }
-  }
+    : tiles_(tiles), events_(events), trace_(trace), presses_(presses_of(events, trace.updates)), floors_(tiles) {
   if (targets != nullptr && targets->size() == presses_.size()) {
     planned_landing_ = *targets;
     return;
@@ -250,19 +240,12 @@ JumpJudge::Landing JumpJudge::landing(std::size_t k, std::uint32_t at, std::uint
                                     const Player& pl = run.player;
                                     if (pl.jump_time > 0.0f) jumped = true;
                                     if (!jumped) return u >= at + NO_JUMP_UPDATES;
-                                    if (landed == 0 && pl.jump_time == 0.0f && pl.velocity.v_r == 0.0f) {
+                                    if (landed == 0 && standing(pl)) {
                                       landed = u;
-                                      l.floor = floor_under(pl.position);
+                                      l.floor = floors_.under(pl.position);
                                     }
                                     return landed != 0 && u >= landed + SETTLE_UPDATES;
                                   });
   l.died = ending == Ending::Died;
   return l;
-}
-
-int JumpJudge::floor_under(PolarPoint at) const {
-  const auto r = static_cast<std::int64_t>(std::floor(at.r));
-  if (r < 1 || r > static_cast<std::int64_t>(tiles_.num_r())) return -1;
-  const TileIndices cell = tiles_.tile_indices(at.r, at.p);
-  return floor_of_[static_cast<std::size_t>(r - 1) * tiles_.num_p() + static_cast<std::size_t>(cell.p_idx)];
 }

@@ -91,7 +91,6 @@ class JumpJudge {
     int floor = -1;  // the floor run landed on; -1 for none (no jump, or the goal)
   };
   Landing landing(std::size_t k, std::uint32_t at, std::uint32_t hold) const;
-  int floor_under(PolarPoint at) const;
   std::vector<ReplayEvent> moved(std::size_t k, std::uint32_t at, std::uint32_t up) const;
 
   std::uint32_t next_press(std::size_t k) const;
@@ -111,7 +110,7 @@ class JumpJudge {
   const std::vector<ReplayEvent>& events_;
   const Trace& trace_;
   std::vector<Press> presses_;
-  std::vector<int> floor_of_;  // floor run of each cell, -1 for none (see floors())
+  FloorIndex floors_;
   std::vector<int> planned_landing_;  // where each press of the plan lands
   std::uint32_t not_before_ = 0;
   mutable std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t> full_holds_;

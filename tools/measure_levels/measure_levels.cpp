@@ -57,6 +57,7 @@ struct LevelReport {
   std::vector<JumpFigures> jumps;
   JumpSummary summary;
   Survival careful, careless;
+  std::vector<SteerWindow> steering;  // the careful player's, run keys changed in the air
   Likeness stretch;
   LevelLikeness whole;
   ScreenFigures screen;
@@ -82,8 +83,8 @@ LevelReport measure(int number, const TileSet& tiles, const std::vector<LevelTex
   }
   rep.summary = summarise(rep.jumps, segment_starts(route));
   std::vector<JumpFigures> careless_aims = rep.jumps;
-  rep.careful = slip_survival(tiles, aimed_plans(tiles, events, route, judge, CAREFUL_SLIP, rep.jumps), events,
-                              route, number, trials, CAREFUL_SLIP);
+  rep.careful = slip_survival(tiles, aimed_plans(tiles, events, route, judge, CAREFUL_SLIP, rep.jumps, &rep.steering),
+                              events, route, number, trials, CAREFUL_SLIP);
   rep.careless = slip_survival(tiles, aimed_plans(tiles, events, route, judge, CARELESS_SLIP, careless_aims),
                                events, route, number, trials, CARELESS_SLIP);
 
@@ -133,6 +134,10 @@ void print_jumps(const LevelReport& rep) {
                 k + 1, f.r, f.p, f.at, f.hold, window_span(f.press).c_str(), window_span(f.press_full_hold).c_str(),
                 window_span(f.hold_window).c_str(), window_span(f.centred_hold).c_str(), f.aim_at, f.aim_hold);
   }
+  for (const SteerWindow& s : rep.steering) {
+    std::printf("  steering: %s %s in the air at %u: window %s, aimed at %u\n", s.down ? "down" : "up",
+                s.key == KEY_LEFT ? "left" : "right", s.at, window_span(s.window).c_str(), s.aim);
+  }
   print_shares("±2", rep.careful);
   print_shares("±4", rep.careless);
 }
@@ -151,6 +156,17 @@ std::string stats_text(const WindowStats& s, const char* extra_word, std::uint32
   return text;
 }
 
+// Run keys changed in the air on the careful player's way, and the
+// tightest of their windows among those a death bounds.
+std::string steering_text(const std::vector<SteerWindow>& steering) {
+  if (steering.empty()) return "0";
+  std::optional<std::uint32_t> tightest;
+  for (const SteerWindow& s : steering) {
+    if (s.window.deadly() && (!tightest || s.window.size() < *tightest)) tightest = s.window.size();
+  }
+  return std::to_string(steering.size()) + (tightest ? " (" + std::to_string(*tightest) + ")" : "");
+}
+
 std::string survival_text(const Survival& s) {
   char text[96];
   std::snprintf(text, sizeof text, "%.1f %% (%.1f %% in %zu of %zu%s)", 100.0 * s.level, 100.0 * s.worst_segment,
@@ -160,12 +176,13 @@ std::string survival_text(const Survival& s) {
 
 void print_play_table(const std::vector<LevelReport>& reports) {
   std::printf("| level | time (s) | jumps | deadly jumps (most between checkpoints) | deadly press window: median, "
-              "tightest (updates) | held full: tightest | deadly release window: median, tightest | ±2 survival "
-              "(hardest segment) | ±4 survival (hardest segment) | red passes | worst retry (s) |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "tightest (updates) | held full: tightest | deadly release window: median, tightest | steered in the air "
+              "(tightest deadly window) | ±2 survival (hardest segment) | ±4 survival (hardest segment) | red passes | "
+              "worst retry (s) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const LevelReport& r : reports) {
     const JumpSummary& s = r.summary;
-    std::printf("| %d | %.3f | %u | %u of %zu (%u) | %s | %s | %s | %s | %s | %u | %.2f |\n", r.number,
+    std::printf("| %d | %.3f | %u | %u of %zu (%u) | %s | %s | %s | %s | %s | %s | %u | %.2f |\n", r.number,
                 static_cast<double>(r.updates) / UPDATES_PER_SECOND, r.route.jumps, s.deadly, r.jumps.size(),
                 s.longest_run, stats_text(s.press, "", 0).c_str(),
                 (updates_text(s.press_full_hold.tightest ? std::optional<double>(*s.press_full_hold.tightest)
@@ -173,7 +190,8 @@ void print_play_table(const std::vector<LevelReport>& reports) {
                  (s.press_full_hold.empty > 0 ? " (" + std::to_string(s.press_full_hold.empty) + " land nowhere)"
                                               : std::string()))
                     .c_str(),
-                stats_text(s.release, "open", s.release.open).c_str(), survival_text(r.careful).c_str(),
+                stats_text(s.release, "open", s.release.open).c_str(), steering_text(r.steering).c_str(),
+                survival_text(r.careful).c_str(),
                 survival_text(r.careless).c_str(), r.route.red_passes, r.route.worst_retry);
   }
 }

@@ -1,8 +1,33 @@
 #include "plan_play.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "level_screen.h"
+#include "level_text.h"
 #include "route_trace.h"
+
+FloorIndex::FloorIndex(const TileSet& tiles) : tiles_(tiles) {
+  const LevelText level{tiles.num_r(), tiles.num_p(), tiles.tiles};
+  floor_of_.assign(level.num_r * level.num_p, -1);
+  const std::vector<CellRun> runs = floors(level);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t c = 0; c < runs[i].cells; ++c) {
+      floor_of_[runs[i].r_idx * level.num_p + (runs[i].first_p + c) % level.num_p] = static_cast<int>(i);
+    }
+  }
+}
+
+int FloorIndex::under(PolarPoint feet) const {
+  const auto r = static_cast<std::int64_t>(std::floor(feet.r));
+  if (r < 1 || r > static_cast<std::int64_t>(tiles_.num_r())) return -1;
+  const TileIndices cell = tiles_.tile_indices(feet.r, feet.p);
+  return floor_of_[static_cast<std::size_t>(r - 1) * tiles_.num_p() + static_cast<std::size_t>(cell.p_idx)];
+}
+
+bool standing(const Player& player) {
+  return !player.respawning && player.velocity.v_r == 0.0f && player.jump_time == 0.0f;
+}
 
 Trace trace_plan(const TileSet& tiles, const std::vector<ReplayEvent>& events, std::uint32_t max_updates) {
   Trace trace;

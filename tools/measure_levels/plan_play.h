@@ -12,6 +12,7 @@
 
 #include "core/keys.h"
 #include "level_run.h"
+#include "world/polar.h"
 #include "replay.h"
 #include "world/tile_set.h"
 
@@ -52,6 +53,23 @@ using PlayDone = std::function<bool(const LevelRun& run, std::uint32_t u)>;
 Ending play_from(const TileSet& tiles, const Moment& start, std::uint32_t from,
                  const std::vector<ReplayEvent>& events, std::uint32_t until, const PlayDone& done,
                  LevelRun* last = nullptr, std::uint32_t* ended_in = nullptr);
+
+// Which floor a player standing at some place stands on: the floors are the
+// runs of ground or checkpoint cells under open cells along a ring
+// (floors()), numbered from 0.
+class FloorIndex {
+ public:
+  explicit FloorIndex(const TileSet& tiles);
+  // -1 when the feet are over no floor (or outside the rings).
+  int under(PolarPoint feet) const;
+
+ private:
+  const TileSet& tiles_;
+  std::vector<int> floor_of_;  // floor of each cell, -1 for none
+};
+
+// The player stands: neither rising nor falling, and no jump running.
+bool standing(const Player& player);
 
 // One press of the jump key in a plan: the update its down event reaches the
 // keys, and how many updates later its up event does.

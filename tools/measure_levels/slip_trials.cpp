@@ -12,7 +12,8 @@ std::vector<std::uint32_t> segment_starts(const Trace& route) {
 // moves with it, but no press moves before the segment's start.
 std::vector<std::vector<ReplayEvent>> aimed_plans(const TileSet& tiles, const std::vector<ReplayEvent>& events,
                                                   const Trace& route, const JumpJudge& judge,
-                                                  std::uint32_t hold_through, std::vector<JumpFigures>& jumps) {
+                                                  std::uint32_t hold_through, std::vector<JumpFigures>& jumps,
+                                                  std::vector<SteerWindow>* steering) {
   const std::vector<std::uint32_t> starts = segment_starts(route);
   std::vector<std::vector<ReplayEvent>> plans;
   for (std::size_t seg = 0; seg < starts.size(); ++seg) {
@@ -33,6 +34,11 @@ std::vector<std::vector<ReplayEvent>> aimed_plans(const TileSet& tiles, const st
       if (press.up < aimed.size()) aimed[press.up].update = f.aim_at + f.aim_hold;
       by_update(aimed);
       trace = trace_plan(tiles, aimed, route.updates + JUMP_HORIZON_UPDATES);
+    }
+    const std::vector<SteerWindow> steered =
+        aim_steering(tiles, aimed, starts[seg], end + SEGMENT_SLACK_UPDATES, route.updates + JUMP_HORIZON_UPDATES);
+    for (const SteerWindow& s : steered) {
+      if (steering != nullptr && s.at < end) steering->push_back(s);  // each once, in its own segment
     }
     plans.push_back(std::move(aimed));
   }

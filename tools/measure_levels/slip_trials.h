@@ -13,6 +13,7 @@
 
 #include "jump_windows.h"
 #include "plan_play.h"
+#include "steer_windows.h"
 
 inline constexpr std::uint32_t DEFAULT_TRIALS = 300;
 // A trial may take this much longer than the aimed plan to finish its segment.
@@ -25,12 +26,15 @@ std::vector<std::uint32_t> segment_starts(const Trace& route);
 // The plan of a careful player for each segment: the route's events with
 // every press of the segment (and of the second after it, which a late trial
 // still makes before it is judged) moved to the middle of its windows, one
-// after the other, each measured in the plan aimed so far. `jumps` receives
-// each press's aim. Presses that need a full jump are held `hold_through`
-// updates past it.
+// after the other, each measured in the plan aimed so far, and then every
+// run key pressed or let go in the air steered at the middle of its window.
+// `jumps` receives each press's aim, `steering` (when given) the steering
+// windows. Presses that need a full jump are held `hold_through` updates
+// past it.
 std::vector<std::vector<ReplayEvent>> aimed_plans(const TileSet& tiles, const std::vector<ReplayEvent>& events,
                                                   const Trace& route, const JumpJudge& judge,
-                                                  std::uint32_t hold_through, std::vector<JumpFigures>& jumps);
+                                                  std::uint32_t hold_through, std::vector<JumpFigures>& jumps,
+                                                  std::vector<SteerWindow>* steering = nullptr);
 
 // splitmix64: a fixed, portable stream of numbers for the trials.
 std::uint64_t mix(std::uint64_t x);
