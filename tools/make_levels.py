@@ -186,15 +186,18 @@ class Walker:
         self.p += self.dir * width
         self.floor += rise
 
-    def shaft(self, depth, turn=False, width=SHAFT, red=(), ledges=()):
+    def shaft(self, depth, turn=False, width=SHAFT, red=(), ledges=(), headroom=None):
         """A shaft `width` cells wide down `depth` rings; with `turn` the route
         goes back the way it came, under itself. `red`: (offset, width) red
         cells in the shaft's bottom, to be steered past in the fall;
-        `ledges`: (offset, width, rings above the bottom) red ledges in it."""
+        `ledges`: (offset, width, rings above the bottom) red ledges in it.
+        With `headroom`, the shaft's mouth is that many rings high, lower
+        than the corridor: a hop at its lip cannot carry the player over
+        the ledges."""
         top = self.floor
         a, b = self.cells(width)
         bottom = top - depth
-        self.L.carve(bottom + 1, top + self.height, a, b)
+        self.L.carve(bottom + 1, top + (headroom or self.height), a, b)
         for off, w in red:
             self.red_floor(off, w, ring=bottom)
         for off, w, above in ledges:
@@ -205,6 +208,16 @@ class Walker:
         if turn:
             self.dir = -self.dir
         self.p = (b if self.dir > 0 else a) + self.dir
+
+    def steered_drop(self, depth=12, width=10):
+        """A shaft that asks for steering: a red ledge on the far side four
+        rings down, so the run key must let go soon after the lip, and one
+        on the near side six rings further, so it must go down again in
+        time to pass it. Its mouth is two rings high: no hop carries the
+        player over them."""
+        far, near = 3, width // 2
+        self.shaft(depth, width=width, headroom=2,
+                   ledges=((far, width - far, depth - 4), (0, near, depth - 10)))
 
     def goal(self):
         """A goal wall across the corridor in the next cell."""
@@ -240,232 +253,206 @@ def level_01():
 
 
 def level_02():
-    # Jumping: down out of a low start, up two steps, over two hills, a
-    # drop and a last step. No red; the corridors stay under the caption.
+    # Jumping, to the right and up to the outer rings: steps up, then hills
+    # and steps along the rim. No red; the corridors stay under the caption.
     L = Level(30, 206)
-    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(11, 3, 1))
-    w.run(10)
-    w.shaft(4)
-    w.height = 5
-    w.run(8)
+    w = Walker(L, -3, F.start_floor, +1, height=4, roof=(11, 3, 1))
+    w.run(9)
     w.up(1)
     w.run(6)
     w.up(2)
-    w.run(30, bumps=((8, 3, 1), (18, 3, 2)))
-    w.shaft(6, width=4)
-    w.run(12, bumps=((5, 3, 2),))
+    w.run(6)
+    w.up(2)
+    w.run(24, bumps=((6, 3, 1), (15, 3, 2)))
+    w.height = 3
+    w.run(10)
     w.up(1)
-    w.run(8)
+    w.run(14, bumps=((5, 3, 1),))
     w.goal()
     return L
 
 
 def level_03():
-    # Red: leftward and down, one pit alone, then pits in twos and threes,
-    # the last ones four cells wide.
+    # Red, to the left: a pit of three alone, one deep drop, then pits of
+    # three and four along one ring. No checkpoint yet: every miss starts
+    # over, and the level is short enough for that.
     L = Level(30, 206)
-    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(7, 2, 2))
-    w.run(12)
-    w.shaft(5)
+    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(7, 2, 2))
+    w.run(20, pits=((11, 3),))
+    w.shaft(8)
     w.height = 5
-    w.run(44, pits=((10, 3), (26, 3), (36, 4)), checkpoints=(20,))
-    w.shaft(4)
-    w.run(40, pits=((10, 3), (18, 4), (29, 3)), checkpoints=(4,))
+    w.run(56, pits=((9, 3), (19, 3), (30, 4), (41, 4)))
     w.goal()
     return L
 
 
 def level_04():
-    # Checkpoints, and the pit five cells wide that takes a whole held jump;
-    # a pit onto a landing two rings lower.
+    # Checkpoints before the pits, on a hairpin: to the right, down a shaft
+    # and back to the left under the start, with a pit onto a landing two
+    # rings lower at the end.
     L = Level(32, 212)
     w = Walker(L, -3, F.start_floor, +1, height=6, roof=(9, 3, 1))
-    w.run(42, pits=((12, 4), (28, 4)), checkpoints=(6, 21, 36))
+    w.run(36, pits=((10, 4), (24, 4)), checkpoints=(4, 18, 31))
     w.shaft(9, turn=True)
-    w.run(40, pits=((11, 3), (24, 4)), checkpoints=(17, 33))
+    w.run(56, pits=((8, 4), (22, 4), (38, 4)), checkpoints=(3, 16, 32, 48))
     w.gap(4, -2)
-    w.run(30, pits=((12, 4),), checkpoints=(4, 20))
+    w.run(16, checkpoints=(4,))
     w.goal()
     return L
 
 
 def level_05():
-    # Red ceilings over pits: the jump must be let go before it reaches them.
-    # Down from a low start (the caption's second line is long), one capped
-    # pit alone, a corridor whose roof shortens every jump, then capped pits
-    # among wide ones.
+    # Red ceilings, and letting go: to the left, one ring down, then down one
+    # deep shaft at the end. First hops over bumps under a low ground roof,
+    # where a jump held too long only bumps it; then the same hops under
+    # red; then red over pits, where the jump must be long enough and let go
+    # in time. The route stays low enough that no jump reaches the caption.
     L = Level(32, 212)
-    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(8, 1, 2))
-    w.run(7)
-    w.shaft(7, width=4)
-    w.height = 6
-    w.run(40, pits=((6, 3), (20, 3), (32, 4)), ceilings=((18, 7, 6),), checkpoints=(13, 27))
-    w.shaft(4)
-    w.height = 4
-    w.run(40, pits=((12, 4), (26, 4)), checkpoints=(6, 19, 33))
-    w.up(2)
+    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(8, 1, 2))
     w.run(5)
-    w.up(2)
+    w.shaft(1)
+    w.run(34, bumps=((8, 3, 1), (17, 3, 1), (26, 3, 1)))
+    w.height = 5
+    w.run(36, bumps=((8, 3, 1), (22, 3, 1)), ceilings=((6, 7, 4), (20, 7, 5)), checkpoints=(1, 15))
     w.height = 6
-    w.run(44, pits=((8, 3), (20, 4), (32, 3)), ceilings=((6, 7, 6), (30, 7, 6)),
-          checkpoints=(2, 15, 27, 40))
+    w.run(36, pits=((9, 2), (24, 2)), ceilings=((7, 6, 6), (22, 6, 6)), checkpoints=(2, 17, 32))
+    w.shaft(9, width=4)
+    w.run(20, pits=((8, 4),), checkpoints=(2,))
     w.goal()
     return L
 
 
 def level_06():
     # Climbs over red: a ledge beyond a pit, and a jump too short slides down
-    # its wall into the red. Leftward, one low climb alone, then higher ones
-    # and climbs among pits.
+    # its wall into the red. To the right, down one deep shaft and straight
+    # back up a steep stair of ledges to the outer rings: one climb alone,
+    # then runs of climbs between checkpoints, capped pits at the top.
     L = Level(34, 217)
-    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(10, 4, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=4, roof=(10, 4, 1))
     w.run(8)
-    w.shaft(6)
+    w.shaft(10)
     w.height = 5
     w.run(10, checkpoints=(3,))
     w.gap(3, 2)
-    w.run(14, checkpoints=(5,))
-    w.gap(3, 2)
-    w.run(18, pits=((9, 4),), checkpoints=(3,))
-    w.shaft(7)
-    w.run(12, pits=((6, 3),), checkpoints=(1,))
-    w.gap(4, 1)
-    w.run(10, checkpoints=(5,))
-    w.gap(3, 2)
-    w.run(20, pits=((6, 4),), checkpoints=(1, 15))
-    w.shaft(4)
-    w.run(14, pits=((7, 4),), checkpoints=(1,))
-    w.gap(3, 2)
-    w.run(8, checkpoints=(3,))
-    w.gap(3, 2)
-    w.run(16, pits=((8, 3),), checkpoints=(3,))
+    w.run(6, checkpoints=(1,))
+    for _ in range(4):
+        w.gap(3, 2)
+        w.run(4)
+    w.run(3, checkpoints=(0,))
+    for _ in range(3):
+        w.gap(3, 2)
+        w.run(4)
+    w.height = 6
+    w.run(34, pits=((6, 3), (20, 2)), ceilings=((4, 7, 6), (18, 6, 6)), checkpoints=(1, 14, 30))
     w.goal()
     return L
 
 
 def level_07():
     # Low tunnels: a roof two rings up stops the rise, and a held jump hangs
-    # under it before it falls, just far enough over a pit three cells wide.
-    # One tunnel with two pits alone, then tunnels between climbs and wide pits.
+    # under it before it falls, just far enough over a pit of three. Three
+    # tiers that turn back on each other: to the left with tunnels and capped
+    # pits, down and back to the right through a long tunnel, down and to
+    # the left again through a tunnel three rings high in the inner rings.
     L = Level(34, 217)
-    w = Walker(L, -3, F.start_floor, +1, height=3, roof=(6, 2, 1))
+    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(6, 2, 1))
     w.run(8)
-    w.run(32, height=2, pits=((10, 3), (23, 3)), checkpoints=(4, 17))
-    w.shaft(5)
-    w.height = 5
-    w.run(10, checkpoints=(4,))
-    w.gap(3, 2)
-    w.run(10, checkpoints=(4,))
-    w.run(36, height=2, pits=((6, 3), (18, 3), (30, 3)), checkpoints=(1, 13, 25))
-    w.shaft(4)
-    w.run(34, pits=((8, 4), (24, 4)), checkpoints=(3, 18, 30))
-    w.gap(3, 2)
-    w.run(30, height=2, pits=((7, 3), (20, 3)), checkpoints=(1, 15))
-    w.shaft(5, width=4)
-    w.run(12, pits=((6, 3),), checkpoints=(1,))
-    w.gap(3, 2)
-    w.run(22, height=3, pits=((8, 3),), checkpoints=(2, 16))
-    w.run(14, pits=((5, 4),))
+    w.run(30, height=2, pits=((9, 3), (21, 3)), checkpoints=(3,))
+    w.height = 6
+    w.run(34, pits=((8, 2), (24, 3)), ceilings=((6, 6, 6),), checkpoints=(2, 16, 30))
+    w.shaft(8, turn=True)
+    w.height = 2
+    w.run(52, pits=((7, 3), (17, 3), (28, 3), (39, 3)), checkpoints=(1, 47))
+    w.height = 6
+    w.run(20, pits=((9, 3),), ceilings=((7, 7, 6),), checkpoints=(15,))
+    w.shaft(7, turn=True)
+    w.height = 3
+    w.run(44, pits=((7, 4), (19, 4), (31, 4)), checkpoints=(1,))
     w.goal()
     return L
 
 
 def level_08():
-    # Shafts to steer down: red at a shaft's bottom or on a ledge in it, to be
-    # passed while falling. Up to the outer rings first, one steered drop
-    # alone, then drops among climbs, capped pits and tunnels.
+    # Shafts to steer down: a red ledge on the far side of a deep shaft and
+    # one on the near side further down, so the run key must let go and go
+    # down again in the fall. To the left, down and up like the teeth of a
+    # comb: one steered drop alone, then drops among steep climbs, capped
+    # pits and tunnels.
     L = Level(36, 223)
-    w = Walker(L, -3, F.start_floor, +1, height=5, roof=(12, 5, 2))
+    w = Walker(L, 3, F.start_floor, -1, height=5, roof=(12, 5, 2))
     w.run(6)
     w.up(2)
     w.run(5)
     w.up(2)
+    w.run(5)
+    w.up(2)
     w.run(10, checkpoints=(3,))
-    w.shaft(9, width=7, red=((0, 4),))
-    w.run(12, checkpoints=(4,))
-    w.gap(3, 2)
-    w.run(14, checkpoints=(6,))
-    w.shaft(7, width=6, ledges=((0, 3, 1),))
+    w.steered_drop()
+    w.run(10, checkpoints=(4,))
+    for _ in range(5):
+        w.gap(3, 2)
+        w.run(4)
+    w.run(4, checkpoints=(0,))
+    w.steered_drop()
     w.height = 6
-    w.run(20, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(1,))
-    w.run(28, height=2, pits=((8, 3), (20, 3)), checkpoints=(2, 15))
-    w.height = 5
-    w.run(2)
-    w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.shaft(2, width=7, red=((3, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
-    w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.shaft(4, width=7, red=((0, 4),))
-    w.run(22, pits=((10, 4),), checkpoints=(3,))
+    w.run(24, pits=((6, 3), (16, 3)), ceilings=((4, 7, 6), (14, 7, 6)), checkpoints=(1,))
+    for _ in range(4):
+        w.gap(3, 2)
+        w.run(4)
+    w.run(4, checkpoints=(0,))
+    w.steered_drop()
+    w.run(34, height=3, pits=((8, 4), (21, 4)), checkpoints=(1,))
     w.goal()
     return L
 
 
 def level_09():
-    # The curve of the rings: deep inside, a cell is half as wide on screen
-    # as at the start, so the pits there have more cells for the same look
-    # and take a longer jump than they seem to. Pillars: a checkpoint on a
-    # floor four cells wide between two red pits, to land on and jump from;
-    # and a corridor three rings high whose roof cuts the jump over them short.
+    # The curve of the rings: deep inside a cell is half as wide on screen,
+    # so the same pit looks smaller the deeper it lies. To the left along
+    # the middle rings with pits of four cells and capped pits, down one
+    # deep shaft to the inner rings, and back the other way for most of a
+    # lap along them, where the same pits of four, and wider ones under a
+    # low roof, look narrow.
     L = Level(38, 228)
-    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(5, 1, 1))
-    w.run(6)
-    w.shaft(12, width=4)
-    w.height = 6
-    w.run(30, pits=((9, 4), (20, 4)), checkpoints=(4, 16))
-    w.shaft(3)
-    w.run(42, pits=((8, 4), (21, 4), (34, 4)), checkpoints=(3, 15, 28))
-    w.up(3)
-    w.run(34, height=3, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
-    w.height = 5
-    w.gap(4, 1)
-    w.run(14, checkpoints=(4,))
-    w.shaft(4, width=8, red=((0, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15), height=6)
-    w.up(2)
-    w.run(26, height=4, pits=((6, 4), (17, 4)), checkpoints=(1, 12))
-    w.shaft(2, width=7, red=((0, 4),))
-    w.run(18, pits=((9, 4),), checkpoints=(4, 15))
+    w = Walker(L, 3, F.start_floor, -1, height=6, roof=(5, 1, 1))
+    w.run(20, pits=((12, 4),), checkpoints=(5,))
+    w.run(38, pits=((6, 3), (20, 3), (30, 4)), ceilings=((3, 9, 6), (17, 9, 6)), checkpoints=(14,))
+    w.run(14, pits=((6, 3),), ceilings=((3, 9, 6),), checkpoints=(11,))
+    w.shaft(14, width=4, turn=True)
+    w.run(62, pits=((12, 4), (24, 4), (36, 5), (48, 5)), checkpoints=(1, 58))
+    w.run(36, height=4, pits=((14, 5),), checkpoints=(30,))
+    w.run(52, pits=((8, 5), (20, 4), (31, 5), (43, 4)), checkpoints=(50,))
+    w.run(8)
     w.goal()
     return L
 
 
 def level_10():
     # Everything at once, in a spiral inward over more than a lap: climbs,
-    # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
-    # New here: the widest pits, five cells and then six, where a whole held
-    # jump has about half a cell to spare (a checkpoint stands between them).
+    # capped pits, tunnels, steered drops and the narrow inner rings, in runs
+    # of jumps between checkpoints that grow longer; the widest pits under
+    # the lowest roofs.
     L = Level(40, 233)
     w = Walker(L, -3, F.start_floor, +1, height=6, roof=(13, 2, 3))
-    w.run(12, checkpoints=(5,))
-    w.gap(3, 1)
-    w.run(16, pits=((9, 4),), checkpoints=(4,))
-    w.gap(3, -2)
-    w.height = 6
-    w.run(18, pits=((10, 3),), ceilings=((8, 7, 6),), checkpoints=(6,))
-    w.run(30, height=2, pits=((8, 3), (19, 3)), checkpoints=(2, 14))
-    w.height = 6
-    w.run(3)
-    w.gap(4, 1)
-    w.run(12, checkpoints=(4,))
-    w.shaft(4, width=7, red=((0, 4),))
-    w.run(32, pits=((8, 5), (20, 6)), checkpoints=(4, 15))
+    w.run(10, checkpoints=(5,))
     w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.run(26, height=3, pits=((6, 4), (18, 4)), checkpoints=(1, 13))
-    w.shaft(6, width=6, ledges=((0, 3, 3),))
-    w.run(14, checkpoints=(3,))
+    w.run(14, pits=((6, 3),), ceilings=((4, 8, 6),))
+    w.gap(3, -2)
+    w.run(12, pits=((5, 4),))
+    w.run(26, height=2, pits=((5, 3), (15, 3)))
+    w.run(16, pits=((5, 5),), checkpoints=(13,))
+    w.shaft(2)
+    w.run(54, pits=((10, 3), (22, 5), (34, 3), (46, 3)), ceilings=((8, 8, 6), (32, 8, 6), (44, 8, 6)),
+          checkpoints=(28, 52))
+    w.steered_drop(width=11)
+    w.run(30, pits=((10, 5),), checkpoints=(2, 26))
     w.gap(4, 1)
-    w.run(12, checkpoints=(4,))
-    w.height = 6
-    w.run(24, pits=((6, 3), (18, 3)), ceilings=((4, 7, 6), (16, 7, 6)), checkpoints=(1, 13))
-    w.shaft(5, width=8, red=((4, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
+    w.run(6)
     w.gap(4, 1)
-    w.run(14, checkpoints=(5,))
-    w.run(20, height=3, pits=((6, 4),), checkpoints=(1, 14))
+    w.run(26, height=3, pits=((8, 4),), bumps=((16, 4, 1),), checkpoints=(22,))
+    w.run(40, height=4, pits=((12, 5), (28, 5)), checkpoints=(38,))
+    w.shaft(3, width=9, red=((0, 5),))
+    w.run(44, pits=((8, 5), (20, 5), (32, 5)), checkpoints=(1, 40))
     w.goal()
     return L
 
