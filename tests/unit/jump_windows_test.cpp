@@ -11,6 +11,7 @@
 
 #include "jump_summary.h"
 #include "jump_windows.h"
+#include "steer_windows.h"
 #include "level_run.h"
 #include "muted_sound.h"
 #include "plan_play.h"
@@ -197,6 +198,45 @@ TEST_F(JumpWindows, ARedCeilingCapsTheHoldWithADeathAbove) {
   EXPECT_LT(f.hold_window.hi, 24) << "three rings of rise take 24 updates";
   // The careful player aims at the middle of the holds that live.
   EXPECT_EQ(f.aim_hold, static_cast<std::uint32_t>((f.centred_hold.lo + f.centred_hold.hi) / 2));
+}
+
+// A shaft with a red ledge on its far side four rings down and one on its
+// near side further down: running on, the player would hit the first, so
+// the run key is let go in the fall and pressed again to pass the second.
+// Each has a window bounded by a death, the one the ledge sets, exactly
+// where a plain play of the level starts to die.
+TEST_F(JumpWindows, ARunKeyChangedInTheAirHasAWindowBoundedByTheLedgeItSteersPast) {
+  TileSet tiles = corridor();
+  constexpr std::size_t SHAFT = 20, BOTTOM = 7;
+  fill(tiles, BOTTOM + 1, FLOOR, SHAFT, SHAFT + 9, TileType::Empty);
+  fill(tiles, FLOOR - 4, FLOOR - 4, SHAFT + 3, SHAFT + 9, TileType::Deadly);   // far ledge
+  fill(tiles, BOTTOM + 2, BOTTOM + 2, SHAFT, SHAFT + 2, TileType::Deadly);    // near ledge
+  fill(tiles, BOTTOM + 1, BOTTOM + 3, SHAFT + 10, GOAL_CELL - 1, TileType::Empty);  // the way on
+  fill(tiles, BOTTOM + 1, BOTTOM + 3, GOAL_CELL, GOAL_CELL, TileType::Goal);
+  const auto steered = [](std::uint32_t up, std::uint32_t down) {
+    return std::vector<ReplayEvent>{{0, KEY_RIGHT, true}, {up, KEY_RIGHT, false}, {down, KEY_RIGHT, true}};
+  };
+  const std::uint32_t up = 336, down = 400;
+  ASSERT_TRUE(lives(tiles, steered(up, down)));
+  ASSERT_FALSE(lives(tiles, {{0, KEY_RIGHT, true}})) << "running on hits the far ledge";
+
+  std::vector<ReplayEvent> plan = steered(up, down);
+  const std::vector<SteerWindow> windows = aim_steering(tiles, plan, 0, PLAY_UPDATES, PLAY_UPDATES);
+  ASSERT_EQ(windows.size(), 2u);
+  const Window let_go = living_run(0, -60, 60, [&](std::int64_t d) {
+    return lives(tiles, steered(static_cast<std::uint32_t>(up + d), down));
+  });
+  EXPECT_EQ(windows[0].window.hi, let_go.hi) << "let go later, the player hits the far ledge";
+  EXPECT_TRUE(windows[0].window.death_above);
+  // Aimed at the middle of the first window, the second is measured in the
+  // plan steered so far.
+  const std::uint32_t aimed_up = windows[0].aim;
+  EXPECT_EQ(aimed_up, static_cast<std::uint32_t>(up + (windows[0].window.lo + windows[0].window.hi) / 2));
+  const Window press_again = living_run(0, -60, 60, [&](std::int64_t d) {
+    return lives(tiles, steered(aimed_up, static_cast<std::uint32_t>(down + d)));
+  });
+  expect_window(windows[1].window, press_again, "pressed again");
+  EXPECT_TRUE(windows[1].window.death_below && windows[1].window.death_above);
 }
 
 // A jump whose full hold lands nowhere has no full-hold window: it is
