@@ -11,6 +11,11 @@ constexpr std::int64_t STEER_SCAN_UPDATES = 60;
 // the fall as well.
 constexpr std::uint32_t LIP_UPDATES = 2;
 
+std::uint32_t deaths_between(const Trace& trace, std::uint32_t from, std::uint32_t to) {
+  const std::size_t last = trace.before.size() - 1;
+  return trace.before[std::min<std::size_t>(to, last)].run.deaths - trace.before[std::min<std::size_t>(from, last)].run.deaths;
+}
+
 bool in_the_air(const Trace& trace, std::uint32_t u) {
   for (std::uint32_t d = 0; d <= LIP_UPDATES && u + d < trace.before.size(); ++d) {
     if (!standing(trace.before[u + d].run.player)) return true;
@@ -109,11 +114,25 @@ std::vector<SteerWindow> aim_steering(const TileSet& tiles, std::vector<ReplayEv
     while (e.update + s.window.hi + 1 <= hi && lands(e.update + s.window.hi + 1, died)) ++s.window.hi;
     s.window.death_above = died && e.update + s.window.hi + 1 <= hi;
     s.aim = static_cast<std::uint32_t>(e.update + (s.window.lo + s.window.hi) / 2);
+    if (s.aim == e.update) {
+      windows.push_back(s);
+      continue;
+    }
+    // Steered at the middle, the fall comes down where the plan's does; what
+    // follows must still live through the rest of the stretch, or the
+    // event keeps the plan's update.
+    std::vector<ReplayEvent> steered = plan;
+    steered[i].update = s.aim;
+    by_update(steered);
+    Trace moved = trace_plan(tiles, steered, horizon);
+    if (deaths_between(moved, from, to) > deaths_between(trace, from, to)) {
+      s.aim = e.update;
+      windows.push_back(s);
+      continue;
+    }
     windows.push_back(s);
-    if (s.aim == e.update) continue;
-    plan[i].update = s.aim;
-    by_update(plan);
-    trace = trace_plan(tiles, plan, horizon);
+    plan = std::move(steered);
+    trace = std::move(moved);
   }
   return windows;
 }
