@@ -126,18 +126,22 @@ class Walker:
         a, b = self.p + self.dir * off, self.p + self.dir * (off + n - 1)
         return min(a, b), max(a, b)
 
+    def mark(self, off, width, r0, r1, ch):
+        """Rings r0..r1 of the `width` cells from offset `off` along the way."""
+        c0, c1 = self.cells(width, off)
+        self.L.fill(r0, r1, c0, c1, ch)
+
     def red_floor(self, off, width, ring=None):
         """A red pit `width` cells wide from offset `off`: the player jumps it."""
         ring = self.floor if ring is None else ring
         assert self.L.wide_enough(ring, width), ('pit too narrow on screen', ring, width)
-        a, b = self.cells(width, off)
-        self.L.fill(ring, ring, a, b, 'x')
+        self.mark(off, width, ring, ring, 'x')
 
     def run(self, n, pits=(), ceilings=(), checkpoints=(), bumps=(), height=None):
         """n cells of corridor. `pits`: (offset, width) red floor cells to jump;
         `ceilings`: (offset, width, above) red cells from `above` rings over the
-        floor to the corridor's top; `checkpoints`: offsets of two-cell
-        checkpoint rows in the floor; `bumps`: (offset, width, rise) ground
+        floor to the corridor's top; `checkpoints`: offsets of checkpoint rows
+        in the floor, as wide as the rules allow; `bumps`: (offset, width, rise) ground
         humps on the floor."""
         h = height or self.height
         a, b = self.cells(n)
@@ -154,14 +158,11 @@ class Walker:
         for off, width in pits:
             self.red_floor(off, width)
         for off, width, above in ceilings:
-            c0, c1 = self.cells(width, off)
-            self.L.fill(self.floor + above, self.floor + h, c0, c1, 'x')
+            self.mark(off, width, self.floor + above, self.floor + h, 'x')
         for off in checkpoints:
-            c0, c1 = self.cells(2, off)
-            self.L.fill(self.floor, self.floor, c0, c1, 'c')
+            self.mark(off, int(F.widest_checkpoint_row), self.floor, self.floor, 'c')
         for off, width, rise in bumps:
-            c0, c1 = self.cells(width, off)
-            self.L.fill(self.floor + 1, self.floor + rise, c0, c1, '#')
+            self.mark(off, width, self.floor + 1, self.floor + rise, '#')
         self.p += self.dir * n
 
     def up(self, rise):
@@ -169,6 +170,19 @@ class Walker:
         a, b = self.cells(STEP_HEADROOM, -STEP_HEADROOM)
         self.L.carve(self.floor + 1, self.floor + rise + self.height, a, b)
         self.floor += rise
+
+    def steps(self, *runs_and_rises):
+        """(cells, rise) pairs: a run of that many cells, then a step up."""
+        for cells, rise in runs_and_rises:
+            self.run(cells)
+            self.up(rise)
+
+    def climbs(self, count, landing=4):
+        """`count` climbs over red in a row, two rings each, with a landing
+        `landing` cells long after each: a steep stair of ledges."""
+        for _ in range(count):
+            self.gap(3, 2)
+            self.run(landing)
 
     def gap(self, width, rise, ceiling=None):
         """A red pit `width` cells wide whose far side is `rise` rings higher
@@ -181,8 +195,7 @@ class Walker:
         self.L.carve(self.floor + 1, top + self.height, a, b)
         self.red_floor(0, width)
         if ceiling is not None:
-            c0, c1 = self.cells(width + 3, -1)
-            self.L.fill(top + ceiling, top + self.height, c0, c1, 'x')
+            self.mark(-1, width + 3, top + ceiling, top + self.height, 'x')
         self.p += self.dir * width
         self.floor += rise
 
@@ -202,8 +215,7 @@ class Walker:
             self.red_floor(off, w, ring=bottom)
         for off, w, above in ledges:
             assert self.L.wide_enough(bottom + above, w), ('ledge too narrow on screen', bottom + above, w)
-            c0, c1 = self.cells(w, off)
-            self.L.fill(bottom + above, bottom + above, c0, c1, 'x')
+            self.mark(off, w, bottom + above, bottom + above, 'x')
         self.floor = bottom
         if turn:
             self.dir = -self.dir
@@ -257,12 +269,7 @@ def level_02():
     # and steps along the rim. No red; the corridors stay under the caption.
     L = Level(30, 206)
     w = Walker(L, -3, F.start_floor, +1, height=4, roof=(11, 3, 1))
-    w.run(9)
-    w.up(1)
-    w.run(6)
-    w.up(2)
-    w.run(6)
-    w.up(2)
+    w.steps((9, 1), (6, 2), (6, 2))
     w.run(24, bumps=((6, 3, 1), (15, 3, 2)))
     w.height = 3
     w.run(10)
@@ -335,13 +342,9 @@ def level_06():
     w.run(10, checkpoints=(3,))
     w.gap(3, 2)
     w.run(6, checkpoints=(1,))
-    for _ in range(4):
-        w.gap(3, 2)
-        w.run(4)
+    w.climbs(4)
     w.run(3, checkpoints=(0,))
-    for _ in range(3):
-        w.gap(3, 2)
-        w.run(4)
+    w.climbs(3)
     w.height = 6
     w.run(34, pits=((6, 3), (20, 2)), ceilings=((4, 7, 6), (18, 6, 6)), checkpoints=(1, 14, 30))
     w.goal()
@@ -380,25 +383,16 @@ def level_08():
     # pits and tunnels.
     L = Level(36, 223)
     w = Walker(L, 3, F.start_floor, -1, height=5, roof=(12, 5, 2))
-    w.run(6)
-    w.up(2)
-    w.run(5)
-    w.up(2)
-    w.run(5)
-    w.up(2)
+    w.steps((6, 2), (5, 2), (5, 2))
     w.run(10, checkpoints=(3,))
     w.steered_drop()
     w.run(10, checkpoints=(4,))
-    for _ in range(5):
-        w.gap(3, 2)
-        w.run(4)
+    w.climbs(5)
     w.run(4, checkpoints=(0,))
     w.steered_drop()
     w.height = 6
     w.run(24, pits=((6, 3), (16, 3)), ceilings=((4, 7, 6), (14, 7, 6)), checkpoints=(1,))
-    for _ in range(4):
-        w.gap(3, 2)
-        w.run(4)
+    w.climbs(4)
     w.run(4, checkpoints=(0,))
     w.steered_drop()
     w.run(34, height=3, pits=((8, 4), (21, 4)), checkpoints=(1,))
