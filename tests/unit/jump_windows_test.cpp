@@ -174,12 +174,9 @@ TEST_F(JumpWindows, ARedCeilingCapsTheHoldWithADeathAbove) {
   fill(tiles, FLOOR, FLOOR, 12, 13, TileType::Deadly);
   fill(tiles, FLOOR + 4, RINGS - 2, 10, 17, TileType::Deadly);
   std::uint32_t at = 0, hold = 0;  // the latest press that lives, with its shortest hold
-  for (std::uint32_t u = 160; u < 200; ++u) {  // the pit starts 192 updates into the run
-    for (std::uint32_t h = 1; h <= 42; ++h) {
-      if (lives(tiles, running_right({{u, h}}))) {
-        at = u, hold = h;
-        break;
-      }
+  for (std::uint32_t u = 200; u > 160 && hold == 0; --u) {  // the pit starts 192 updates into the run
+    for (std::uint32_t h = 1; h <= 42 && hold == 0; ++h) {
+      if (lives(tiles, running_right({{u, h}}))) at = u, hold = h;
     }
   }
   ASSERT_GT(hold, 0u);
