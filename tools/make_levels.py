@@ -3,49 +3,69 @@
 
 Each level is cut out of solid ground: corridors with a floor, shafts to drop
 through, red pits, climbs and ceilings, checkpoints on the route and goals
-where it ends. The numbers below are cells and rings; the player runs 7.5
-cells a second (one cell in 16 updates), falls 10 rings a second (one ring in
-12 updates) and rises 15 rings a second (one ring in 8 updates) for at most
-41 updates of a held jump: about 5.1 rings and 6.4 cells from take-off to
-landing on level ground. A ground ceiling stops the rise but not the jump,
-which hangs under it until the 41 updates are over; a red ceiling kills, so
-the key must be let go before the rise reaches it.
+where it ends, by a Walker that digs the route as a player would run it.
+
+The numbers below are cells and rings. How fast the player runs, falls and
+rises, how long a jump lasts, where a level is drawn on the window and the
+rules every level keeps are the game's: this script reads them from the
+level_facts program built with the game and writes none of them down. With
+the game's numbers the player runs one cell in 16 updates, falls one ring in
+12 and rises one in 8 for at most 41 updates of a held jump: about 5.1 rings
+and 6.4 cells from take-off to landing on level ground. A ground ceiling
+stops the rise but not the jump, which hangs under it until the 41 updates
+are over; a red ceiling kills, so the key must be let go before the rise
+reaches it.
 
 Each level brings one idea the earlier ones have not shown, alone first where
 a miss costs little, then with the earlier ones (the list is in
-tools/README.md). The timing of the tightest jump of each level is chosen: the
-window in which a press still lives is about 16 updates per cell of flight to
-spare, so it narrows from level to level by wider pits, higher ledges, lower
-ceilings and tunnels.
+tools/README.md), and each has a shape of its own on the ring.
 
-Usage, from the repository root: tools/make_levels.py [OUT_DIR]  (default tools/levels)
+Usage, from the repository root:
+  tools/make_levels.py LEVEL_FACTS [OUT_DIR]   writes the sources (default tools/levels)
+  tools/make_levels.py --check LEVEL_FACTS     fails unless the committed sources are what it makes
+LEVEL_FACTS is the level_facts program built with the game (build/level_facts).
 """
 import math
 import os
+import subprocess
 import sys
 
-# How a level is seen: the level being played lies between these radii of the
-# 800-pixel window (its outer edge touches the window's sides).
-WINDOW_PX = 800.0
-INNER_RADIUS = 0.15
-OUTER_RADIUS = 0.5
-NARROWEST_PX = 16.0  # the marker's width: no pit or landing on a route is narrower on screen
 
-# In the rings below INNER_RINGS a cell is a few pixels wide: an opening
-# between two red cells there, along a ring or across rings, is at least
-# RED_OPENING cells.
-INNER_RINGS = 10
-RED_OPENING = 3
+class Facts:
+    """The game's numbers, as level_facts prints them: one "name value" a line."""
 
-START_FLOOR = 19   # the player enters at ring 20, cell 0, standing on ring 19
+    def __init__(self, program):
+        out = subprocess.run([program], check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            name, value = line.split()
+            setattr(self, name, float(value))
+        per_update = 1.0 / self.updates_per_second
+        self.run_per_update = self.run_cells_per_second * per_update     # cells
+        self.fall_per_update = self.fall_rings_per_second * per_update   # rings
+        self.rise_per_update = self.jump_rings_per_second * per_update   # rings
+        # A held jump rises in every update but the last of its 0.35 s.
+        self.rise_updates = round(self.jump_seconds * self.updates_per_second) - 1
+        self.start_floor = int(self.start_ring) - 1
+
+    def cell_px(self, num_r, num_p, r_idx):
+        """On-screen width of a cell of ring r_idx, at the ring's inner edge."""
+        inner, outer = self.level_inner_radius, self.level_outer_radius
+        radius = self.window_px * (inner + r_idx * (outer - inner) / num_r)
+        return 2.0 * math.pi * radius / num_p
+
+    def jump_cells(self, rise=0):
+        """How far a whole held jump carries the player along the ring before
+        it comes down on a floor `rise` rings above the take-off."""
+        top = self.rise_updates * self.rise_per_update
+        assert rise < top, ('no jump climbs that high', rise)
+        updates = self.rise_updates + (top - rise) / self.fall_per_update
+        return updates * self.run_per_update
+
+
+F = None  # the game's numbers, read by main()
+
 SHAFT = 3          # shafts are this wide unless said otherwise
 STEP_HEADROOM = 3  # cells before a step up that get the higher corridor's headroom
-
-
-def cell_px(num_r, num_p, r_idx):
-    """On-screen width of a cell of ring r_idx, at the ring's inner edge."""
-    radius = WINDOW_PX * (INNER_RADIUS + r_idx * (OUTER_RADIUS - INNER_RADIUS) / num_r)
-    return 2.0 * math.pi * radius / num_p
 
 
 class Level:
@@ -82,8 +102,8 @@ class Level:
         self.fill(r0, r1, p0, p1, '.')
 
     def wide_enough(self, r, cells):
-        """`cells` neighbouring cells of ring r are at least NARROWEST_PX on screen."""
-        return cells * cell_px(self.num_r, self.num_p, r) >= NARROWEST_PX
+        """`cells` neighbouring cells of ring r are at least as wide on screen as the marker."""
+        return cells * F.cell_px(self.num_r, self.num_p, r) >= F.narrowest_px
 
     def text(self):
         return ''.join(''.join(self.cells[r]) + '\n' for r in range(self.num_r - 1, -1, -1))
@@ -106,18 +126,22 @@ class Walker:
         a, b = self.p + self.dir * off, self.p + self.dir * (off + n - 1)
         return min(a, b), max(a, b)
 
+    def mark(self, off, width, r0, r1, ch):
+        """Rings r0..r1 of the `width` cells from offset `off` along the way."""
+        c0, c1 = self.cells(width, off)
+        self.L.fill(r0, r1, c0, c1, ch)
+
     def red_floor(self, off, width, ring=None):
         """A red pit `width` cells wide from offset `off`: the player jumps it."""
         ring = self.floor if ring is None else ring
         assert self.L.wide_enough(ring, width), ('pit too narrow on screen', ring, width)
-        a, b = self.cells(width, off)
-        self.L.fill(ring, ring, a, b, 'x')
+        self.mark(off, width, ring, ring, 'x')
 
     def run(self, n, pits=(), ceilings=(), checkpoints=(), bumps=(), height=None):
         """n cells of corridor. `pits`: (offset, width) red floor cells to jump;
         `ceilings`: (offset, width, above) red cells from `above` rings over the
-        floor to the corridor's top; `checkpoints`: offsets of two-cell
-        checkpoint rows in the floor; `bumps`: (offset, width, rise) ground
+        floor to the corridor's top; `checkpoints`: offsets of checkpoint rows
+        in the floor, as wide as the rules allow; `bumps`: (offset, width, rise) ground
         humps on the floor."""
         h = height or self.height
         a, b = self.cells(n)
@@ -134,14 +158,11 @@ class Walker:
         for off, width in pits:
             self.red_floor(off, width)
         for off, width, above in ceilings:
-            c0, c1 = self.cells(width, off)
-            self.L.fill(self.floor + above, self.floor + h, c0, c1, 'x')
+            self.mark(off, width, self.floor + above, self.floor + h, 'x')
         for off in checkpoints:
-            c0, c1 = self.cells(2, off)
-            self.L.fill(self.floor, self.floor, c0, c1, 'c')
+            self.mark(off, int(F.widest_checkpoint_row), self.floor, self.floor, 'c')
         for off, width, rise in bumps:
-            c0, c1 = self.cells(width, off)
-            self.L.fill(self.floor + 1, self.floor + rise, c0, c1, '#')
+            self.mark(off, width, self.floor + 1, self.floor + rise, '#')
         self.p += self.dir * n
 
     def up(self, rise):
@@ -149,6 +170,19 @@ class Walker:
         a, b = self.cells(STEP_HEADROOM, -STEP_HEADROOM)
         self.L.carve(self.floor + 1, self.floor + rise + self.height, a, b)
         self.floor += rise
+
+    def steps(self, *runs_and_rises):
+        """(cells, rise) pairs: a run of that many cells, then a step up."""
+        for cells, rise in runs_and_rises:
+            self.run(cells)
+            self.up(rise)
+
+    def climbs(self, count, landing=4):
+        """`count` climbs over red in a row, two rings each, with a landing
+        `landing` cells long after each: a steep stair of ledges."""
+        for _ in range(count):
+            self.gap(3, 2)
+            self.run(landing)
 
     def gap(self, width, rise, ceiling=None):
         """A red pit `width` cells wide whose far side is `rise` rings higher
@@ -161,30 +195,41 @@ class Walker:
         self.L.carve(self.floor + 1, top + self.height, a, b)
         self.red_floor(0, width)
         if ceiling is not None:
-            c0, c1 = self.cells(width + 3, -1)
-            self.L.fill(top + ceiling, top + self.height, c0, c1, 'x')
+            self.mark(-1, width + 3, top + ceiling, top + self.height, 'x')
         self.p += self.dir * width
         self.floor += rise
 
-    def shaft(self, depth, turn=False, width=SHAFT, red=(), ledges=()):
+    def shaft(self, depth, turn=False, width=SHAFT, red=(), ledges=(), headroom=None):
         """A shaft `width` cells wide down `depth` rings; with `turn` the route
         goes back the way it came, under itself. `red`: (offset, width) red
         cells in the shaft's bottom, to be steered past in the fall;
-        `ledges`: (offset, width, rings above the bottom) red ledges in it."""
+        `ledges`: (offset, width, rings above the bottom) red ledges in it.
+        With `headroom`, the shaft's mouth is that many rings high, lower
+        than the corridor: a hop at its lip cannot carry the player over
+        the ledges."""
         top = self.floor
         a, b = self.cells(width)
         bottom = top - depth
-        self.L.carve(bottom + 1, top + self.height, a, b)
+        self.L.carve(bottom + 1, top + (headroom or self.height), a, b)
         for off, w in red:
             self.red_floor(off, w, ring=bottom)
         for off, w, above in ledges:
             assert self.L.wide_enough(bottom + above, w), ('ledge too narrow on screen', bottom + above, w)
-            c0, c1 = self.cells(w, off)
-            self.L.fill(bottom + above, bottom + above, c0, c1, 'x')
+            self.mark(off, w, bottom + above, bottom + above, 'x')
         self.floor = bottom
         if turn:
             self.dir = -self.dir
         self.p = (b if self.dir > 0 else a) + self.dir
+
+    def steered_drop(self, depth=12, width=10):
+        """A shaft that asks for steering: a red ledge on the far side four
+        rings down, so the run key must let go soon after the lip, and one
+        on the near side six rings further, so it must go down again in
+        time to pass it. Its mouth is two rings high: no hop carries the
+        player over them."""
+        far, near = 3, width // 2
+        self.shaft(depth, width=width, headroom=2,
+                   ledges=((far, width - far, depth - 4), (0, near, depth - 10)))
 
     def goal(self):
         """A goal wall across the corridor in the next cell."""
@@ -192,25 +237,25 @@ class Walker:
 
 
 def check_red_openings(L):
-    """The inner-ring rule of tools/README.md, on the finished level."""
-    for r in range(INNER_RINGS):
+    """In the inner rings, an opening between two red cells, along a ring or
+    across rings, is at least the narrowest opening the rules allow."""
+    inner, least = int(F.inner_rings), int(F.narrowest_red_opening)
+    red = lambda r, p: L.get(r, p) == 'x'
+    for r in range(inner):
         for p in range(L.num_p):
-            if L.get(r, p) != 'x':
+            if not red(r, p):
                 continue
-            gap = 0
-            while gap < L.num_p and L.get(r, p + 1 + gap) != 'x':
-                gap += 1
-            assert gap == 0 or gap == L.num_p or gap >= RED_OPENING, ('red too close', r, p)
-            rise = 0
-            while r + 1 + rise < INNER_RINGS and L.get(r + 1 + rise, p) != 'x':
-                rise += 1
-            assert rise == 0 or r + 1 + rise >= INNER_RINGS or rise >= RED_OPENING, ('red too close', r, p)
+            for step, limit in (((0, 1), L.num_p), ((1, 0), inner - 1 - r)):
+                gap = 0
+                while gap < limit and not red(r + step[0] * (gap + 1), p + step[1] * (gap + 1)):
+                    gap += 1
+                assert gap == 0 or gap >= limit or gap >= least, ('red too close', r, p)
 
 
 def level_01():
     # Down a staircase to the right: five landings, no jump needed.
     L = Level(28, 201)
-    w = Walker(L, -3, START_FLOOR, +1, height=4)
+    w = Walker(L, -3, F.start_floor, +1, height=4)
     w.run(17)
     for _ in range(4):
         w.shaft(4)
@@ -220,232 +265,188 @@ def level_01():
 
 
 def level_02():
-    # Jumping: down out of a low start, up two steps, over two hills, a
-    # drop and a last step. No red; the corridors stay under the caption.
+    # Jumping, to the right and up to the outer rings: steps up, then hills
+    # and steps along the rim. No red; the corridors stay under the caption.
     L = Level(30, 206)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(11, 3, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=4, roof=(11, 3, 1))
+    w.steps((9, 1), (6, 2), (6, 2))
+    w.run(24, bumps=((6, 3, 1), (15, 3, 2)))
+    w.height = 3
     w.run(10)
-    w.shaft(4)
-    w.height = 5
-    w.run(8)
     w.up(1)
-    w.run(6)
-    w.up(2)
-    w.run(30, bumps=((8, 3, 1), (18, 3, 2)))
-    w.shaft(6, width=4)
-    w.run(12, bumps=((5, 3, 2),))
-    w.up(1)
-    w.run(8)
+    w.run(14, bumps=((5, 3, 1),))
     w.goal()
     return L
 
 
 def level_03():
-    # Red: leftward and down, one pit alone, then pits in twos and threes,
-    # the last ones four cells wide.
+    # Red, to the left: a pit of three alone, one deep drop, then pits of
+    # three and four along one ring. No checkpoint yet: every miss starts
+    # over, and the level is short enough for that.
     L = Level(30, 206)
-    w = Walker(L, 3, START_FLOOR, -1, height=3, roof=(7, 2, 2))
-    w.run(12)
-    w.shaft(5)
+    w = Walker(L, 3, F.start_floor, -1, height=4, roof=(7, 2, 2))
+    w.run(20, pits=((11, 3),))
+    w.shaft(8)
     w.height = 5
-    w.run(44, pits=((10, 3), (26, 3), (36, 4)), checkpoints=(20,))
-    w.shaft(4)
-    w.run(40, pits=((10, 3), (18, 4), (29, 3)), checkpoints=(4,))
+    w.run(56, pits=((9, 3), (19, 3), (30, 4), (41, 4)))
     w.goal()
     return L
 
 
 def level_04():
-    # Checkpoints, and the pit five cells wide that takes a whole held jump;
-    # a pit onto a landing two rings lower.
+    # Checkpoints before the pits, on a hairpin: to the right, down a shaft
+    # and back to the left under the start, with a pit onto a landing two
+    # rings lower at the end.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(9, 3, 1))
-    w.run(42, pits=((12, 4), (28, 4)), checkpoints=(6, 21, 36))
+    w = Walker(L, -3, F.start_floor, +1, height=6, roof=(9, 3, 1))
+    w.run(36, pits=((10, 4), (24, 4)), checkpoints=(4, 18, 31))
     w.shaft(9, turn=True)
-    w.run(40, pits=((11, 3), (24, 4)), checkpoints=(17, 33))
+    w.run(56, pits=((8, 4), (22, 4), (38, 4)), checkpoints=(3, 16, 32, 48))
     w.gap(4, -2)
-    w.run(30, pits=((12, 4),), checkpoints=(4, 20))
+    w.run(16, checkpoints=(4,))
     w.goal()
     return L
 
 
 def level_05():
-    # Red ceilings over pits: the jump must be let go before it reaches them.
-    # Down from a low start (the caption's second line is long), one capped
-    # pit alone, a corridor whose roof shortens every jump, then capped pits
-    # among wide ones.
+    # Red ceilings, and letting go: to the left, one ring down, then down one
+    # deep shaft at the end. First hops over bumps under a low ground roof,
+    # where a jump held too long only bumps it; then the same hops under
+    # red; then red over pits, where the jump must be long enough and let go
+    # in time. The route stays low enough that no jump reaches the caption.
     L = Level(32, 212)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(8, 1, 2))
-    w.run(7)
-    w.shaft(7, width=4)
-    w.height = 6
-    w.run(40, pits=((6, 3), (20, 3), (32, 4)), ceilings=((18, 7, 6),), checkpoints=(13, 27))
-    w.shaft(4)
-    w.height = 4
-    w.run(40, pits=((12, 4), (26, 4)), checkpoints=(6, 19, 33))
-    w.up(2)
+    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(8, 1, 2))
     w.run(5)
-    w.up(2)
+    w.shaft(1)
+    w.run(34, bumps=((8, 3, 1), (17, 3, 1), (26, 3, 1)))
+    w.height = 5
+    w.run(36, bumps=((8, 3, 1), (22, 3, 1)), ceilings=((6, 7, 4), (20, 7, 5)), checkpoints=(1, 15))
     w.height = 6
-    w.run(44, pits=((8, 3), (20, 4), (32, 3)), ceilings=((6, 7, 6), (30, 7, 6)),
-          checkpoints=(2, 15, 27, 40))
+    w.run(36, pits=((9, 2), (24, 2)), ceilings=((7, 6, 6), (22, 6, 6)), checkpoints=(2, 17, 32))
+    w.shaft(9, width=4)
+    w.run(20, pits=((8, 4),), checkpoints=(2,))
     w.goal()
     return L
 
 
 def level_06():
     # Climbs over red: a ledge beyond a pit, and a jump too short slides down
-    # its wall into the red. Leftward, one low climb alone, then higher ones
-    # and climbs among pits.
+    # its wall into the red. To the right, down one deep shaft and straight
+    # back up a steep stair of ledges to the outer rings: one climb alone,
+    # then runs of climbs between checkpoints, capped pits at the top.
     L = Level(34, 217)
-    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(10, 4, 1))
+    w = Walker(L, -3, F.start_floor, +1, height=4, roof=(10, 4, 1))
     w.run(8)
-    w.shaft(6)
+    w.shaft(10)
     w.height = 5
     w.run(10, checkpoints=(3,))
     w.gap(3, 2)
-    w.run(14, checkpoints=(5,))
-    w.gap(3, 2)
-    w.run(18, pits=((9, 4),), checkpoints=(3,))
-    w.shaft(7)
-    w.run(12, pits=((6, 3),), checkpoints=(1,))
-    w.gap(4, 1)
-    w.run(10, checkpoints=(5,))
-    w.gap(3, 2)
-    w.run(20, pits=((6, 4),), checkpoints=(1, 15))
-    w.shaft(4)
-    w.run(14, pits=((7, 4),), checkpoints=(1,))
-    w.gap(3, 2)
-    w.run(8, checkpoints=(3,))
-    w.gap(3, 2)
-    w.run(16, pits=((8, 3),), checkpoints=(3,))
+    w.run(6, checkpoints=(1,))
+    w.climbs(4)
+    w.run(3, checkpoints=(0,))
+    w.climbs(3)
+    w.height = 6
+    w.run(34, pits=((6, 3), (20, 2)), ceilings=((4, 7, 6), (18, 6, 6)), checkpoints=(1, 14, 30))
     w.goal()
     return L
 
 
 def level_07():
     # Low tunnels: a roof two rings up stops the rise, and a held jump hangs
-    # under it before it falls, just far enough over a pit three cells wide.
-    # One tunnel with two pits alone, then tunnels between climbs and wide pits.
+    # under it before it falls, just far enough over a pit of three. Three
+    # tiers that turn back on each other: to the left with tunnels and capped
+    # pits, down and back to the right through a long tunnel, down and to
+    # the left again through a tunnel three rings high in the inner rings.
     L = Level(34, 217)
-    w = Walker(L, -3, START_FLOOR, +1, height=3, roof=(6, 2, 1))
+    w = Walker(L, 3, F.start_floor, -1, height=3, roof=(6, 2, 1))
     w.run(8)
-    w.run(32, height=2, pits=((10, 3), (23, 3)), checkpoints=(4, 17))
-    w.shaft(5)
-    w.height = 5
-    w.run(10, checkpoints=(4,))
-    w.gap(3, 2)
-    w.run(10, checkpoints=(4,))
-    w.run(36, height=2, pits=((6, 3), (18, 3), (30, 3)), checkpoints=(1, 13, 25))
-    w.shaft(4)
-    w.run(34, pits=((8, 4), (24, 4)), checkpoints=(3, 18, 30))
-    w.gap(3, 2)
-    w.run(30, height=2, pits=((7, 3), (20, 3)), checkpoints=(1, 15))
-    w.shaft(5, width=4)
-    w.run(12, pits=((6, 3),), checkpoints=(1,))
-    w.gap(3, 2)
-    w.run(22, height=3, pits=((8, 3),), checkpoints=(2, 16))
-    w.run(14, pits=((5, 4),))
+    w.run(30, height=2, pits=((9, 3), (21, 3)), checkpoints=(3,))
+    w.height = 6
+    w.run(34, pits=((8, 2), (24, 3)), ceilings=((6, 6, 6),), checkpoints=(2, 16, 30))
+    w.shaft(8, turn=True)
+    w.height = 2
+    w.run(52, pits=((7, 3), (17, 3), (28, 3), (39, 3)), checkpoints=(1, 47))
+    w.height = 6
+    w.run(20, pits=((9, 3),), ceilings=((7, 7, 6),), checkpoints=(15,))
+    w.shaft(7, turn=True)
+    w.height = 3
+    w.run(44, pits=((7, 4), (19, 4), (31, 4)), checkpoints=(1,))
     w.goal()
     return L
 
 
 def level_08():
-    # Shafts to steer down: red at a shaft's bottom or on a ledge in it, to be
-    # passed while falling. Up to the outer rings first, one steered drop
-    # alone, then drops among climbs, capped pits and tunnels.
+    # Shafts to steer down: a red ledge on the far side of a deep shaft and
+    # one on the near side further down, so the run key must let go and go
+    # down again in the fall. To the left, down and up like the teeth of a
+    # comb: one steered drop alone, then drops among steep climbs, capped
+    # pits and tunnels.
     L = Level(36, 223)
-    w = Walker(L, -3, START_FLOOR, +1, height=5, roof=(12, 5, 2))
-    w.run(6)
-    w.up(2)
-    w.run(5)
-    w.up(2)
+    w = Walker(L, 3, F.start_floor, -1, height=5, roof=(12, 5, 2))
+    w.steps((6, 2), (5, 2), (5, 2))
     w.run(10, checkpoints=(3,))
-    w.shaft(9, width=7, red=((0, 4),))
-    w.run(12, checkpoints=(4,))
-    w.gap(3, 2)
-    w.run(14, checkpoints=(6,))
-    w.shaft(7, width=6, ledges=((0, 3, 1),))
+    w.steered_drop()
+    w.run(10, checkpoints=(4,))
+    w.climbs(5)
+    w.run(4, checkpoints=(0,))
+    w.steered_drop()
     w.height = 6
-    w.run(20, pits=((8, 3),), ceilings=((6, 7, 6),), checkpoints=(1,))
-    w.run(28, height=2, pits=((8, 3), (20, 3)), checkpoints=(2, 15))
-    w.height = 5
-    w.run(2)
-    w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.shaft(2, width=7, red=((3, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
-    w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.shaft(4, width=7, red=((0, 4),))
-    w.run(22, pits=((10, 4),), checkpoints=(3,))
+    w.run(24, pits=((6, 3), (16, 3)), ceilings=((4, 7, 6), (14, 7, 6)), checkpoints=(1,))
+    w.climbs(4)
+    w.run(4, checkpoints=(0,))
+    w.steered_drop()
+    w.run(34, height=3, pits=((8, 4), (21, 4)), checkpoints=(1,))
     w.goal()
     return L
 
 
 def level_09():
-    # The curve of the rings: deep inside, a cell is half as wide on screen
-    # as at the start, so the pits there have more cells for the same look
-    # and take a longer jump than they seem to. Pillars: a checkpoint on a
-    # floor four cells wide between two red pits, to land on and jump from;
-    # and a corridor three rings high whose roof cuts the jump over them short.
+    # The curve of the rings: deep inside a cell is half as wide on screen,
+    # so the same pit looks smaller the deeper it lies. To the left along
+    # the middle rings with pits of four cells and capped pits, down one
+    # deep shaft to the inner rings, and back the other way for most of a
+    # lap along them, where the same pits of four, and wider ones under a
+    # low roof, look narrow.
     L = Level(38, 228)
-    w = Walker(L, 3, START_FLOOR, -1, height=4, roof=(5, 1, 1))
-    w.run(6)
-    w.shaft(12, width=4)
-    w.height = 6
-    w.run(30, pits=((9, 4), (20, 4)), checkpoints=(4, 16))
-    w.shaft(3)
-    w.run(42, pits=((8, 4), (21, 4), (34, 4)), checkpoints=(3, 15, 28))
-    w.up(3)
-    w.run(34, height=3, pits=((13, 4), (26, 4)), checkpoints=(7, 19))
-    w.height = 5
-    w.gap(4, 1)
-    w.run(14, checkpoints=(4,))
-    w.shaft(4, width=8, red=((0, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15), height=6)
-    w.up(2)
-    w.run(26, height=4, pits=((6, 4), (17, 4)), checkpoints=(1, 12))
-    w.shaft(2, width=7, red=((0, 4),))
-    w.run(18, pits=((9, 4),), checkpoints=(4, 15))
+    w = Walker(L, 3, F.start_floor, -1, height=6, roof=(5, 1, 1))
+    w.run(20, pits=((12, 4),), checkpoints=(5,))
+    w.run(38, pits=((6, 3), (20, 3), (30, 4)), ceilings=((3, 9, 6), (17, 9, 6)), checkpoints=(14,))
+    w.run(14, pits=((6, 3),), ceilings=((3, 9, 6),), checkpoints=(11,))
+    w.shaft(14, width=4, turn=True)
+    w.run(62, pits=((12, 4), (24, 4), (36, 5), (48, 5)), checkpoints=(1, 58))
+    w.run(36, height=4, pits=((14, 5),), checkpoints=(30,))
+    w.run(52, pits=((8, 5), (20, 4), (31, 5), (43, 4)), checkpoints=(50,))
+    w.run(8)
     w.goal()
     return L
 
 
 def level_10():
     # Everything at once, in a spiral inward over more than a lap: climbs,
-    # capped pits, tunnels, steered drops, pillars and the narrow inner rings.
-    # New here: the widest pits, five cells and then six, where a whole held
-    # jump has about half a cell to spare (a checkpoint stands between them).
+    # capped pits, tunnels, steered drops and the narrow inner rings, in runs
+    # of jumps between checkpoints that grow longer; the widest pits under
+    # the lowest roofs.
     L = Level(40, 233)
-    w = Walker(L, -3, START_FLOOR, +1, height=6, roof=(13, 2, 3))
-    w.run(12, checkpoints=(5,))
-    w.gap(3, 1)
-    w.run(16, pits=((9, 4),), checkpoints=(4,))
-    w.gap(3, -2)
-    w.height = 6
-    w.run(18, pits=((10, 3),), ceilings=((8, 7, 6),), checkpoints=(6,))
-    w.run(30, height=2, pits=((8, 3), (19, 3)), checkpoints=(2, 14))
-    w.height = 6
-    w.run(3)
-    w.gap(4, 1)
-    w.run(12, checkpoints=(4,))
-    w.shaft(4, width=7, red=((0, 4),))
-    w.run(32, pits=((8, 5), (20, 6)), checkpoints=(4, 15))
+    w = Walker(L, -3, F.start_floor, +1, height=6, roof=(13, 2, 3))
+    w.run(10, checkpoints=(5,))
     w.gap(3, 2)
-    w.run(12, checkpoints=(4,))
-    w.run(26, height=3, pits=((6, 4), (18, 4)), checkpoints=(1, 13))
-    w.shaft(6, width=6, ledges=((0, 3, 3),))
-    w.run(14, checkpoints=(3,))
+    w.run(14, pits=((6, 3),), ceilings=((4, 8, 6),))
+    w.gap(3, -2)
+    w.run(12, pits=((5, 4),))
+    w.run(26, height=2, pits=((5, 3), (15, 3)))
+    w.run(16, pits=((5, 5),), checkpoints=(13,))
+    w.shaft(2)
+    w.run(54, pits=((10, 3), (22, 5), (34, 3), (46, 3)), ceilings=((8, 8, 6), (32, 8, 6), (44, 8, 6)),
+          checkpoints=(28, 52))
+    w.steered_drop(width=11)
+    w.run(30, pits=((10, 5),), checkpoints=(2, 26))
     w.gap(4, 1)
-    w.run(12, checkpoints=(4,))
-    w.height = 6
-    w.run(24, pits=((6, 3), (18, 3)), ceilings=((4, 7, 6), (16, 7, 6)), checkpoints=(1, 13))
-    w.shaft(5, width=8, red=((4, 4),))
-    w.run(30, pits=((8, 4), (20, 4)), checkpoints=(4, 15))
+    w.run(6)
     w.gap(4, 1)
-    w.run(14, checkpoints=(5,))
-    w.run(20, height=3, pits=((6, 4),), checkpoints=(1, 14))
+    w.run(26, height=3, pits=((8, 4),), bumps=((16, 4, 1),), checkpoints=(22,))
+    w.run(40, height=4, pits=((12, 5), (28, 5)), checkpoints=(38,))
+    w.shaft(3, width=9, red=((0, 5),))
+    w.run(44, pits=((8, 5), (20, 5), (32, 5)), checkpoints=(1, 40))
     w.goal()
     return L
 
@@ -454,14 +455,38 @@ LEVELS = [level_01, level_02, level_03, level_04, level_05, level_06, level_07, 
           level_09, level_10]
 
 
-def main():
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'levels')
-    for number, make in enumerate(LEVELS, start=1):
+def level_texts():
+    """Every level's source text, in play order."""
+    texts = []
+    for make in LEVELS:
         level = make()
         level.cut_alcoves()
         check_red_openings(level)
-        with open(os.path.join(out_dir, 'level_%02d.txt' % number), 'w', newline='\n') as out:
-            out.write(level.text())
+        texts.append(level.text())
+    return texts
+
+
+def main():
+    global F
+    args = sys.argv[1:]
+    check = '--check' in args
+    args = [a for a in args if a != '--check']
+    if not args:
+        sys.exit(__doc__)
+    F = Facts(args[0])
+    out_dir = args[1] if len(args) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'levels')
+    stale = []
+    for number, text in enumerate(level_texts(), start=1):
+        path = os.path.join(out_dir, 'level_%02d.txt' % number)
+        if not check:
+            with open(path, 'w', newline='\n') as out:
+                out.write(text)
+            continue
+        with open(path, newline='') as committed:
+            if committed.read() != text:
+                stale.append(path)
+    if stale:
+        sys.exit('not what tools/make_levels.py makes: ' + ', '.join(stale))
 
 
 if __name__ == '__main__':

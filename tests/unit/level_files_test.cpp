@@ -11,14 +11,12 @@
 
 #include "drawing/glyph_cache.h"
 #include "game/levels_phase.h"
+#include "level_rules.h"
 #include "level_screen.h"
 #include "level_text.h"
 #include "world/tile_set.h"
 
 namespace {
-
-constexpr std::size_t START_R_IDX = 20;  // the player enters at (20.0, 0.0)
-constexpr std::size_t START_HEADROOM = 3;  // rings kept clear above the start
 
 std::string level_name(int number) {
   char name[32];  // room for any int, so the compiler sees no truncation
@@ -76,9 +74,9 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
   for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
-    ASSERT_GT(level.num_r, START_R_IDX + START_HEADROOM);
-    EXPECT_EQ(level.at(START_R_IDX - 1, 0), TileType::Ground);
-    for (std::size_t r = START_R_IDX; r < START_R_IDX + START_HEADROOM; ++r) {
+    ASSERT_GT(level.num_r, START_RING + START_HEADROOM_RINGS);
+    EXPECT_EQ(level.at(START_RING - 1, 0), TileType::Ground);
+    for (std::size_t r = START_RING; r < START_RING + START_HEADROOM_RINGS; ++r) {
       EXPECT_EQ(level.at(r, 0), TileType::Empty) << "ring " << r;
     }
     std::size_t goals = 0;
@@ -98,15 +96,14 @@ TEST(LevelFiles, EveryLevelHasAFloorUnderTheStartAGoalAndClosedEdgeRings) {
 // A checkpoint stores the cell the player stands on, and each new cell chimes:
 // a row of them chimes once per cell within a fraction of a second.
 TEST(LevelFiles, CheckpointRowsAreAtMostTwoCellsWide) {
-  constexpr std::size_t WIDEST_ROW = 2;
   for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
     for (std::size_t r = 0; r < level.num_r; ++r) {
       for (std::size_t p = 0; p < level.num_p; ++p) {
         std::size_t row = 0;
-        while (row <= WIDEST_ROW && level.at(r, (p + row) % level.num_p) == TileType::Checkpoint) ++row;
-        EXPECT_LE(row, WIDEST_ROW) << "from cell (" << r << ", " << p << ")";
+        while (row <= WIDEST_CHECKPOINT_ROW && level.at(r, (p + row) % level.num_p) == TileType::Checkpoint) ++row;
+        EXPECT_LE(row, WIDEST_CHECKPOINT_ROW) << "from cell (" << r << ", " << p << ")";
       }
     }
   }
@@ -116,8 +113,6 @@ TEST(LevelFiles, CheckpointRowsAreAtMostTwoCellsWide) {
 // covers several: an opening between two red cells there, along a ring or
 // across rings, is at least three cells wide.
 TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide) {
-  constexpr std::size_t INNER_RINGS = 10;
-  constexpr std::size_t NARROWEST_OPENING = 3;
   for (int n = 1; n <= static_cast<int>(LEVEL_COUNT); ++n) {
     SCOPED_TRACE(level_name(n));
     const LevelText level = read_source(n);
@@ -131,13 +126,13 @@ TEST(LevelFiles, OpeningsBetweenRedCellsInTheInnerRingsAreAtLeastThreeCellsWide)
         std::size_t gap = 0;
         while (gap < level.num_p && !red(r, p + 1 + gap)) ++gap;
         if (gap > 0 && gap < level.num_p) {
-          EXPECT_GE(gap, NARROWEST_OPENING) << "after cell (" << r << ", " << p << ")";
+          EXPECT_GE(gap, NARROWEST_RED_OPENING) << "after cell (" << r << ", " << p << ")";
         }
         // Across the rings: the next red cell further out, still in the inner rings.
         std::size_t rise = 0;
         while (r + 1 + rise < INNER_RINGS && !red(r + 1 + rise, p)) ++rise;
         if (rise > 0 && r + 1 + rise < INNER_RINGS) {
-          EXPECT_GE(rise, NARROWEST_OPENING) << "above cell (" << r << ", " << p << ")";
+          EXPECT_GE(rise, NARROWEST_RED_OPENING) << "above cell (" << r << ", " << p << ")";
         }
       }
     }
