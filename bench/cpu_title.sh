@@ -5,9 +5,14 @@
 # game's first frame on screen (bench/first_frame: the game's main() with an
 # observer that notes it), the floor's and the game's starts alternated, so
 # that both meet the same moments of a busy machine. The floor that also fills
-# its window with one quad (floor_loop fill) is timed beside them: unlike the
-# cleared one it has llvmpipe build code for a draw, as any first frame that
-# draws must. Prints the figures; exits 1 only if something could not be measured.
+# its window with one quad (floor_loop fill) and the one that draws one
+# textured quad (floor_loop texture: an 800 x 800 image made in memory, drawn
+# as the game draws its images) are timed beside them: unlike the cleared one
+# they have llvmpipe build code for a draw, as any first frame that draws
+# must; the textured one is the floor for a first frame that shows a
+# full-window image. Also the peak memory (VmHWM) of the title and of the
+# floor. Prints the figures and the load; exits 1 only if something could not
+# be measured.
 # Usage: bench/cpu_title.sh [build dir] [source dir] [another first_frame]
 #   the build dir must hold the glimmerwell, first_frame and floor_loop targets;
 #   another first_frame binary (an earlier build's, say) is timed in the same
@@ -44,12 +49,14 @@ measure() {
   before=$(cpu_ticks "$pid")
   sleep "$MEASURE"
   after=$(cpu_ticks "$pid")
+  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" >"$work/hwm.$title"
   xdotool key --window "$window" Escape
   wait "$pid" || true
   pid=""
   cpu_per_second "$before" "$after" "$MEASURE"
 }
 
+echo "load average at the start: $(load)"
 floor_sum=0
 title_sum=0
 for round in $(seq "$ROUNDS"); do
@@ -62,6 +69,7 @@ done
 awk -v f="$floor_sum" -v t="$title_sum" -v n="$ROUNDS" 'BEGIN {
   printf "CPU per second of wall time, mean of %d rounds of %ds: floor %.4f, title %.4f, ratio %.2f\n",
          n, '"$MEASURE"', f / n, t / n, (f > 0 ? t / f : 0) }'
+echo "peak memory (VmHWM), KiB, last round: floor $(cat "$work/hwm.Glimmerwell floor"), title $(cat "$work/hwm.Glimmerwell")"
 
 # Start to first frame: both programs write the wall-clock time of their first
 # swap to the file named as their last argument. Prints the milliseconds.
@@ -89,10 +97,11 @@ summary() {
   echo "$(echo "$sorted" | tr '\n' ' ')(median $(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'))"
 }
 
-floor_times=() fill_times=() game_times=() other_times=()
+floor_times=() fill_times=() texture_times=() game_times=() other_times=()
 for run in $(seq "$STARTS"); do
   floor_times+=("$(first_frame_ms "Glimmerwell floor" "$floor")")
   fill_times+=("$(first_frame_ms "Glimmerwell floor" "$floor" fill)")
+  texture_times+=("$(first_frame_ms "Glimmerwell floor" "$floor" texture)")
   game_times+=("$(first_frame_ms "Glimmerwell" "$first_frame")")
   if [ -n "$other_first_frame" ]; then
     other_times+=("$(first_frame_ms "Glimmerwell" "$other_first_frame")")
@@ -100,8 +109,9 @@ for run in $(seq "$STARTS"); do
 done
 echo "start to first frame, ms: floor $(summary "${floor_times[@]}")"
 echo "start to first frame, ms: floor drawing one quad $(summary "${fill_times[@]}")"
+echo "start to first frame, ms: floor drawing one textured quad $(summary "${texture_times[@]}")"
 echo "start to first frame, ms: title $(summary "${game_times[@]}")"
 if [ -n "$other_first_frame" ]; then
   echo "start to first frame, ms: title of $other_first_frame $(summary "${other_times[@]}")"
 fi
-echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average at the end: $(load)"
