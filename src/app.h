@@ -12,7 +12,6 @@
 #include "core/event_loop.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
-#include "drawing/images_ahead.h"
 #include "game/game.h"
 #include "platform/frame_size.h"
 
@@ -33,10 +32,6 @@ class RunObserver {
 };
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
-
-// What main() has decoded ahead (images_ahead.h) before it opens the window:
-// the window's icon and the images of the title's first frame.
-std::vector<ImageRequest> first_frame_images();
 
 class App {
  public:
@@ -78,6 +73,5 @@ class App {
   FrameRecord frames_[2];
   int shown_ = 0;                      // index of the frame on screen
   bool shown_valid_ = false;           // the window shows frames_[shown_]
-  std::uint64_t shown_switches_ = 0;   // game_.switches when it was drawn
   PixelSize shown_drawable_;           // the drawable it was drawn on
 };

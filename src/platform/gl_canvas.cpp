@@ -24,20 +24,12 @@ void main() {
 }
 )";
 
-// Mipmapped images are sampled half a level sharper than the even blend: at
-// 800 x 800 the 2.7 times larger images then come mostly from the level just
-// larger than the screen, so that thin strokes (the prompt's letters) still
-// reach their colour. The bias is the shader's, not the sampler's, which
-// OpenGL ES lacks, so the browser samples exactly as the desktop does. Glyph
-// pages and the white texture have one level and a linear filter either way,
-// so it changes nothing for them.
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec2 frag_tex_coord;
 in vec4 frag_colour;
 uniform sampler2D tex;
 out vec4 out_colour;
-const float MIPMAP_BIAS = -0.5;   // mipmap levels
-void main() { out_colour = texture(tex, frag_tex_coord, MIPMAP_BIAS) * frag_colour; }
+void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
 )";
 
 constexpr const char* FLAT_FRAGMENT_SHADER = R"(
@@ -186,6 +178,7 @@ GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
 
   vertices_.reserve(VERTEX_CAPACITY);
   batch_texture_ = white_texture_;
+  warm_up_ = ShaderWarmUp(warm_up_pieces());
 }
 
 GlCanvas::~GlCanvas() {
@@ -194,6 +187,18 @@ GlCanvas::~GlCanvas() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
   glDeleteProgram(program_);
+}
+
+void GlCanvas::expect_drawable(PixelSize drawable) {
+  if (drawable_.empty() && !drawable.empty()) picture_ = centred_picture(drawable, view_);
+}
+
+WorkMode GlCanvas::work_mode() const {
+#ifdef __EMSCRIPTEN__
+  return WorkMode::Polled;  // a page gives the game one thread
+#else
+  return WorkMode::Thread;
+#endif
 }
 
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
@@ -220,8 +225,6 @@ void GlCanvas::set_frame_state() {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);  // so that clear() reaches depth and stencil
-  glStencilMask(~0u);
   direct_writes_ = false;
   set_srgb_writes(srgb_);
   if (flat_located_) {
@@ -251,64 +254,45 @@ int GlCanvas::programs_built() const {
   return 1 + (flat_.built() ? 1 : 0) + (sectors_.built() ? 1 : 0);
 }
 
-bool GlCanvas::warm_up_step() {
-  if (shortcuts_ && flat_.step()) return true;
+std::vector<ShaderWarmUp::Piece> GlCanvas::warm_up_pieces() {
   // Before any frame there is no picture to stay outside of: the programs are
   // built all the same, the throwaway draws left out.
-  const bool draw = !drawable_.empty();
-  switch (next_warm_draw_) {
-    case WarmDraw::Flat:
-      next_warm_draw_ = WarmDraw::Glyphs;
-      if (!shortcuts_ || !draw) return warm_up_step();  // shapes go through the textured program
+  const auto drawn = [this] { return !drawable_.empty(); };
+  std::vector<ShaderWarmUp::Piece> pieces;
+  // The title's fade: the flat program, blended (with no shortcuts shapes go
+  // through the textured program, which the first frame built).
+  if (shortcuts_) {
+    for (int i = 0; i < StagedProgram::PIECES; ++i) pieces.push_back([this] { return flat_.step(); });
+    pieces.push_back([this, drawn] {
+      if (!drawn()) return false;
       set_frame_state();
       throwaway_draw(white_texture_);
       return true;
-    case WarmDraw::Glyphs: {
-      next_warm_draw_ = WarmDraw::SectorsDirect;
-      if (!draw) return warm_up_step();
-      // A texture sampled as the glyph pages are (the images, sampled through
-      // mipmaps, were drawn by the first frame), but not the white one, which
-      // goes through the flat program.
-      const GLuint texture = make_white_pixel();
-      set_frame_state();
-      throwaway_draw(texture);
-      glDeleteTextures(1, &texture);
-      return true;
-    }
-    case WarmDraw::SectorsDirect:
-      if (sectors_.build_step()) return true;
-      next_warm_draw_ = WarmDraw::SectorsBlended;
-      if (!draw) return warm_up_step();
-      set_frame_state();
-      set_direct_writes(shortcuts_);  // as opaque layers are drawn
-      sectors_.throwaway_draw();
-      set_frame_state();
-      return true;
-    case WarmDraw::SectorsBlended:
-      next_warm_draw_ = WarmDraw::Done;
-      if (!draw) return false;
-      set_frame_state();
-      sectors_.throwaway_draw();
-      set_frame_state();
-      return true;
-    case WarmDraw::Done:
-      break;
+    });
   }
-  return false;
-}
-
-void GlCanvas::warm_up_images() {
-  const std::unique_ptr<Texture> image =
-      make_texture(with_mipmaps(Image{2, 2, std::vector<std::uint8_t>(16)}));
-  // A stand-in picture of one pixel, far from which the triangle falls.
-  const PixelSize drawable = drawable_;
-  const PicturePlacement picture = picture_;
-  drawable_ = {1, 1};
-  picture_ = centred_picture(drawable_, {1.0, 1.0});
-  set_frame_state();
-  throwaway_draw(static_cast<const GlTexture&>(*image).id());
-  drawable_ = drawable;
-  picture_ = picture;
+  // The intro's text: a texture sampled as the glyph pages are, but not the
+  // white one, which goes through the flat program.
+  pieces.push_back([this, drawn] {
+    if (!drawn()) return false;
+    const GLuint texture = make_white_pixel();
+    set_frame_state();
+    throwaway_draw(texture);
+    glDeleteTextures(1, &texture);
+    return true;
+  });
+  // The levels: the sector program, with the direct writes of opaque layers, then blended.
+  for (int i = 0; i < StagedProgram::PIECES; ++i) pieces.push_back([this] { return sectors_.build_step(); });
+  for (const bool direct : {shortcuts_, false}) {
+    pieces.push_back([this, drawn, direct] {
+      if (!drawn()) return false;
+      set_frame_state();
+      set_direct_writes(direct);
+      sectors_.throwaway_draw();
+      set_frame_state();
+      return true;
+    });
+  }
+  return pieces;
 }
 
 void GlCanvas::throwaway_draw(GLuint texture) {
@@ -403,14 +387,8 @@ void GlCanvas::clear(Colour colour) {
   set_direct_writes(false);
   const Colour c = encode(colour);
   glClearColor(c.r, c.g, c.b, c.a);
-#ifdef __EMSCRIPTEN__
-  glClearDepthf(1.0f);
-#else
-  glClearDepth(1.0);
-#endif
-  glClearStencil(0);
   cut_to_picture(false);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);  // the window has no depth or stencil buffer
   cut_to_picture(true);
 }
 
@@ -538,11 +516,11 @@ GLuint GlCanvas::glyph_page_texture(const GlyphAtlasPage& page) {
   return it->texture;
 }
 
-std::unique_ptr<Texture> GlCanvas::make_texture(const MipmappedImage& mipmapped) {
-  if (!levels_complete(mipmapped)) {
-    fatal("A texture was made from an image whose pixels or levels do not match its size");
+std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
+  if (image.width < 0 || image.height < 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    fatal("A texture was made from an image whose pixels do not match its size");
   }
-  const Image& image = mipmapped.levels.front();
   if (image.width > max_texture_size_ || image.height > max_texture_size_) {
     fatal("An image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
           " pixels is larger than the largest texture (" + std::to_string(max_texture_size_) +
@@ -552,20 +530,10 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const MipmappedImage& mipmapped)
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   set_texture_sampling();
-  const auto level_count = static_cast<GLint>(mipmapped.levels.size());
   if (image.width > 0 && image.height > 0) {
-    // Images are drawn smaller than they are whenever the picture is. (The
-    // drawing shader samples them half a level sharper, FRAGMENT_SHADER.)
-    // Said before the pixels, so that the driver makes room for every level
-    // at once rather than for the first alone and then again.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_count - 1);
     set_unpack_state();
-    for (GLint level = 0; level < level_count; ++level) {
-      const Image& l = mipmapped.levels[static_cast<std::size_t>(level)];
-      glTexImage2D(GL_TEXTURE_2D, level, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, l.width, l.height, 0,
-                   GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   }
   return std::make_unique<GlTexture>(*this, id, image.width, image.height);
 }

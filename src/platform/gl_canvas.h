@@ -25,7 +25,12 @@
 // warm_up_step, a piece at a time in frames that cost nothing else, together
 // with a throwaway draw for each way the game draws: the software rasteriser
 // prepares its code for each program and state at its first draw, which
-// would otherwise make the first frame of the fade, the intro or a level late.
+// would otherwise make the first frame of the fade, the intro or a level late
+// (shader_warm_up.h).
+//
+// Images are textures of one size, sampled bilinearly: the game's images come
+// in sets for the scale the picture is shown at (drawing/texture_file.h), so
+// they are drawn one to one or shrunk a little, and need no smaller copies.
 //
 // A frame is drawn into the whole drawable (the window's framebuffer); the
 // game's picture, in window pixels, lands where begin_frame's placement puts
@@ -56,6 +61,7 @@
 #include "platform/frame_size.h"
 #include "platform/gl_program.h"
 #include "platform/gl_sectors.h"
+#include "platform/shader_warm_up.h"
 
 enum class Shortcuts {
   All,   // as the game draws
@@ -82,6 +88,9 @@ class GlCanvas : public Canvas, public ResourceFactory {
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
+  // Before the first frame: the drawable it will be drawn on, so that
+  // picture_scale() already tells the scale it will be drawn at.
+  void expect_drawable(PixelSize drawable);
   // Sets the viewport (the whole drawable), the projection (the picture's
   // window pixels to where it lies in the drawable) and every piece of GL
   // state the drawing relies on.
@@ -98,12 +107,7 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // pixel, in the order the game first needs them (the title's fade, the
   // intro's text, the levels). Returns false once nothing is left. Call it
   // between frames; it leaves the GL state as end_frame does.
-  bool warm_up_step();
-  // Before the first frame: a throwaway draw of an image through its mipmaps,
-  // as the title's first frame draws them, so that llvmpipe builds the code
-  // for it while the title's images are still being decoded (images_ahead.h)
-  // rather than at that frame. Leaves no state a frame relies on.
-  void warm_up_images();
+  bool warm_up_step() { return warm_up_.step(); }
   // Shader programs built so far, of the three (the textured, the flat and the
   // sector program; two with Shortcuts::None, which uses no flat program).
   int programs_built() const;
@@ -122,7 +126,9 @@ class GlCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const MipmappedImage& image) override;
+  std::unique_ptr<Texture> make_texture(const Image& image) override;
+  double picture_scale() const override { return picture_.scale; }
+  WorkMode work_mode() const override;
 
   // Called by this canvas's textures when they are dropped.
   void release_texture(GLuint id);
@@ -164,9 +170,8 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // Draws one triangle far outside the picture with `texture` through the
   // program flush() picks for it: no pixel changes.
   void throwaway_draw(GLuint texture);
-
-  // The throwaway draws of warm_up_step, in their order.
-  enum class WarmDraw { Flat, Glyphs, SectorsDirect, SectorsBlended, Done };
+  // The pieces of warm_up_step, in their order.
+  std::vector<ShaderWarmUp::Piece> warm_up_pieces();
 
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
   GLint max_texture_size_ = 0;  // pixels a side
@@ -175,7 +180,6 @@ class GlCanvas : public Canvas, public ResourceFactory {
   StagedProgram flat_;          // colour alone, for shapes (Shortcuts::All)
   bool flat_located_ = false;   // flat_projection_ looked up
   ProjectionUniforms flat_projection_;
-  WarmDraw next_warm_draw_ = WarmDraw::Flat;
   GlSectorRenderer sectors_;    // layer meshes
   bool direct_writes_ = false;  // blending and sRGB encoding off
   GLuint vertex_array_ = 0;
@@ -193,4 +197,5 @@ class GlCanvas : public Canvas, public ResourceFactory {
   long triangles_drawn_last_frame_ = 0;
   int draw_calls_ = 0;
   int draw_calls_last_frame_ = 0;
+  ShaderWarmUp warm_up_;
 };

@@ -14,7 +14,6 @@
 
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
-#include "drawing/images_ahead.h"
 #include "drawing/window_units.h"  // WINDOW_SIZE
 #include "platform/frame_size.h"
 #include "platform/gamepads.h"
@@ -32,9 +31,6 @@ inline constexpr int GL_VERSION_MINOR = 2;
 // The window's icon, from the working directory like the font; without it the
 // window simply has none.
 inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
-
-// What decodes the icon ahead, at the size the window gives it (images_ahead.h).
-ImageRequest icon_request();
 
 class SrgbTarget;
 

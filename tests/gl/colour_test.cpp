@@ -14,7 +14,6 @@
 
 #include "drawing/glyph_cache.h"
 #include "drawing/image.h"
-#include "drawing/mipmaps.h"
 #include "drawing/text.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
@@ -112,7 +111,7 @@ TEST_F(GlCanvasTest, TexturePixelsShowAsStoredAndTexturesAreCounted) {
   const long before = live_count<Texture>();
   Image image{2, 2, {}};
   image.rgba = {10, 128, 250, 255, 200, 30, 90, 255, 0, 0, 0, 0, 255, 255, 255, 255};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   EXPECT_EQ(live_count<Texture>(), before + 1);
   // Scaled up 10 times so that each texel's centre area is unfiltered.
   begin();
@@ -335,7 +334,7 @@ TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
 
 TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
   Image image{1, 1, {255, 0, 0, 255}};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   begin();
   canvas->clear(CLEAR_GREY);
   canvas->fill_rect(Transform{}, 0, 0, 10, 10, BLACK);
@@ -401,7 +400,7 @@ TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
   auto glyphs = GlyphCache::open(FONT_PATH);
   ASSERT_NE(glyphs, nullptr);
   Image image{1, 1, {255, 0, 0, 255}};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
   const auto frame = [&] {
     begin();
@@ -431,53 +430,6 @@ TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
   EXPECT_EQ(allocations, 0);
 }
 
-// The levels the game makes for its images on the CPU are the driver's own:
-// each of the game's images, given to OpenGL alone and mipmapped by
-// glGenerateMipmap, has levels that the game's filter makes again from the
-// driver's level before each, within 1 a channel (another sRGB encoder's
-// rounding), odd sides included.
-TEST_F(GlCanvasTest, MipmapLevelsMadeHereMatchTheDriversOwn) {
-  for (const char* file : {"title.png", "press_enter.png", "heart.png"}) {
-    const Image image = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/" + std::string(file));
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    const std::size_t levels = with_mipmaps(image).levels.size();
-    const auto drivers_level = [&](std::size_t level) {
-      Image out;
-      const auto gl_level = static_cast<GLint>(level);
-      glGetTexLevelParameteriv(GL_TEXTURE_2D, gl_level, GL_TEXTURE_WIDTH, &out.width);
-      glGetTexLevelParameteriv(GL_TEXTURE_2D, gl_level, GL_TEXTURE_HEIGHT, &out.height);
-      out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-      glGetTexImage(GL_TEXTURE_2D, gl_level, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-      return out;
-    };
-    long differing = 0, values = 0;
-    int worst = 0;
-    for (std::size_t level = 1; level < levels; ++level) {
-      const Image theirs = drivers_level(level);
-      const Image mine = with_mipmaps(drivers_level(level - 1)).levels.at(1);
-      ASSERT_EQ(theirs.width, mine.width) << file << " level " << level;
-      ASSERT_EQ(theirs.height, mine.height) << file << " level " << level;
-      for (std::size_t i = 0; i < theirs.rgba.size(); ++i) {
-        const int difference = std::abs(int{theirs.rgba[i]} - int{mine.rgba[i]});
-        worst = std::max(worst, difference);
-        differing += difference != 0;
-      }
-      values += static_cast<long>(theirs.rgba.size());
-    }
-    glDeleteTextures(1, &texture);
-    EXPECT_LE(worst, 1) << file;
-    EXPECT_LT(differing * 100, values)
-        << file << ": " << differing << " of " << values << " values differ";
-  }
-}
-
 // A linear target (an RGBA8 framebuffer object): colours go through unconverted.
 TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
   GLuint framebuffer = 0, colour_buffer = 0;
@@ -492,7 +444,7 @@ TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
   {
     GlCanvas linear(FramebufferEncoding::Linear);
     Image image{1, 1, {10, 128, 250, 255}};
-    auto texture = linear.make_texture(with_mipmaps(image));
+    auto texture = linear.make_texture(image);
     linear.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     linear.clear(CLEAR_GREY);
     linear.fill_rect(Transform{}, 0, 0, 100, 100, MARKER_BLUE);

@@ -72,6 +72,7 @@ void RecordingCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int 
   calls.emplace_back(call);
 }
 
-std::unique_ptr<Texture> RecordingCanvas::make_texture(const MipmappedImage& image) {
-  return std::make_unique<RecordedTexture>(image.levels.at(0), textures_made++);
+std::unique_ptr<Texture> RecordingCanvas::make_texture(const Image& image) {
+  ++textures_made;
+  return std::make_unique<RecordedTexture>(image);
 }
