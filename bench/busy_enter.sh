@@ -7,16 +7,18 @@
 # Each run starts the game afresh (bench/title/title_bench enter: Enter one
 # second after the title is on screen). Prints every run, the slowest and the
 # load. Exits 1 only if something could not be measured.
-# Usage: bench/busy_enter.sh [build dir] [source dir] [another title_bench] [runs]
+# Usage: bench/busy_enter.sh [build dir] [source dir] [another title_bench [its source dir]] [runs]
 #   the build dir must hold the title_bench target; another title_bench
-#   binary (an earlier build's, say) is run alternately with it.
+#   binary (an earlier build's, say) is run alternately with it, from its own
+#   source dir (for its own assets) if given.
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
 build_dir=$(realpath "${1:-$source_dir/out/test}")
 bench="$build_dir/title_bench"
 other=${3:+$(realpath "$3")}
-RUNS=${4:-10}
+other_dir=$(realpath "${4:-$source_dir}")
+RUNS=${5:-10}
 [ -x "$bench" ] || { echo "build title_bench in $build_dir first" >&2; exit 1; }
 LOOPS_PER_CORE=2
 
@@ -34,9 +36,9 @@ for _ in $(seq $(($(nproc) * LOOPS_PER_CORE))); do
 done
 sleep 2
 
-# One run of the title_bench $1: "wall_ms game_s".
+# One run of the title_bench $2 from directory $1: "wall_ms game_s".
 enter_run() {
-  (cd "$source_dir" && exec "$1" enter) >"$work/run" 2>&1 || { cat "$work/run" >&2; exit 1; }
+  (cd "$1" && exec "$2" enter) >"$work/run" 2>&1 || { cat "$work/run" >&2; exit 1; }
   awk '/^enter to first line:/ {w = $5} /^enter to first line, game time:/ {g = $7}
        END { if (w == "") exit 1; print w, g }' "$work/run" || { cat "$work/run" >&2; exit 1; }
 }
@@ -45,11 +47,11 @@ echo "load before: $(load)"
 : >"$work/times"
 : >"$work/other_times"
 for run in $(seq "$RUNS"); do
-  result=$(enter_run "$bench")
+  result=$(enter_run "$source_dir" "$bench")
   echo "$result" >>"$work/times"
   line="run $run: this build $result (ms, game s)"
   if [ -n "$other" ]; then
-    other_result=$(enter_run "$other")
+    other_result=$(enter_run "$other_dir" "$other")
     echo "$other_result" >>"$work/other_times"
     line="$line; the other $other_result"
   fi

@@ -8,9 +8,10 @@
 # tests do; the fill loop fullscreen too). Prints each round and the means,
 # with each figure's ratio to the fill and the load. Exits 1 only if
 # something could not be measured.
-# Usage: bench/cpu_title_intro.sh [build dir] [source dir] [another title_bench] [rounds]
+# Usage: bench/cpu_title_intro.sh [build dir] [source dir] [another title_bench [its source dir]] [rounds]
 #   the build dir must hold the title_bench and floor_loop targets; another
-#   title_bench binary (an earlier build's, say) is measured in the same rounds.
+#   title_bench binary (an earlier build's, say) is measured in the same
+#   rounds, run from its own source dir (for its own assets) if given.
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
@@ -18,7 +19,8 @@ build_dir=$(realpath "${1:-$source_dir/out/test}")
 bench="$build_dir/title_bench"
 floor="$build_dir/floor_loop"
 other=${3:+$(realpath "$3")}
-ROUNDS=${4:-3}
+other_dir=$(realpath "${4:-$source_dir}")
+ROUNDS=${5:-3}
 [ -x "$bench" ] && [ -x "$floor" ] || { echo "build title_bench and floor_loop in $build_dir first" >&2; exit 1; }
 
 WARM_UP=2   # seconds before the fill is measured
@@ -43,10 +45,10 @@ measure_fill() {
   cpu_per_second "$before" "$after" "$MEASURE"
 }
 
-# One run of a title_bench ($1) with options "${@:2}": its figures as
-# "title fade intro peak_kib".
+# One run of a title_bench ($2) from directory $1 with options "${@:3}": its
+# figures as "title fade intro peak_kib".
 measure_game() {
-  (cd "$source_dir" && exec "$1" cpu "${@:2}") >"$work/game" 2>&1 || { cat "$work/game" >&2; exit 1; }
+  (cd "$1" && exec "$2" cpu "${@:3}") >"$work/game" 2>&1 || { cat "$work/game" >&2; exit 1; }
   awk '/^cpu title:/ {t = $3} /^cpu fade:/ {f = $3} /^cpu intro:/ {i = $3}
        /^peak memory at the title:/ {m = $6} END {print t, f, i, m}' "$work/game"
 }
@@ -62,8 +64,8 @@ rounds() {
   for round in $(seq "$ROUNDS"); do
     local fill game other_game=""
     fill=$(measure_fill "$@")
-    game=$(measure_game "$bench" "$@")
-    [ -n "$other" ] && other_game=$(measure_game "$other" "$@")
+    game=$(measure_game "$source_dir" "$bench" "$@")
+    [ -n "$other" ] && other_game=$(measure_game "$other_dir" "$other" "$@")
     echo "$label round $round (load $(load)): fill $fill s/s; title fade intro, s/s, peak KiB: $game${other:+; the other: $other_game}"
     echo "$fill" >>"$work/fills"
     echo "$game" >>"$work/games"

@@ -62,6 +62,7 @@ enum class Stage { Starting, Settling, Title, Fade, Intro, Done };
 struct Span {
   double cpu = 0.0;
   double wall = 0.0;
+  long frames = 0;  // drawn and shown
   double per_second() const { return wall > 0.0 ? cpu / wall : 0.0; }
 };
 
@@ -118,6 +119,7 @@ class Script : public RunObserver {
   void rendered(const Game& game, LoopTime, bool shown) override {
     account();
     if (!shown) return;
+    ++spans_[static_cast<int>(stage_)].frames;
     shown_ = true;
     const IntroPhase* intro = intro_of(game);
     if (intro != nullptr && intro->line_visible && first_line_shown_ < 0.0) {
@@ -145,7 +147,8 @@ class Script : public RunObserver {
                            &spans_[static_cast<int>(Stage::Fade)],
                            &spans_[static_cast<int>(Stage::Intro)]};
     for (int i = 0; i < 3; ++i) {
-      std::printf("cpu %s: %.4f s/s over %.2f s\n", names[i], spans[i]->per_second(), spans[i]->wall);
+      std::printf("cpu %s: %.4f s/s over %.2f s, %ld frames shown\n", names[i],
+                  spans[i]->per_second(), spans[i]->wall, spans[i]->frames);
     }
     std::printf("peak memory at the title: %ld KiB\n", peak_at_title_kib_);
   }

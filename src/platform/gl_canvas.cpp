@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
+#include "drawing/image_cover.h"
 #include "drawing/srgb.h"
 #include "platform/gl_program.h"
 
@@ -47,21 +48,28 @@ constexpr std::initializer_list<AttributeSlot> ATTRIBUTES = {
     {POSITION_ATTRIBUTE, "position"}, {TEX_COORD_ATTRIBUTE, "tex_coord"},
     {COLOUR_ATTRIBUTE, "colour"}};
 
+// The side of the tiles in which the canvas notes what it has drawn on since
+// the last clear (fill_screen's shortcut), window pixels.
+constexpr int DRAWN_TILE = 8;
+
 // Where throwaway draws put their triangle: far left of and above any picture.
 constexpr float FAR_AWAY = -1e6f;  // window pixels
 
 
 class GlTexture : public Texture {
  public:
-  GlTexture(GlCanvas& owner, GLuint id, int width, int height)
-      : Texture(width, height), owner_(owner), id_(id) {}
+  GlTexture(GlCanvas& owner, GLuint id, int width, int height, std::vector<PixelRect> cover)
+      : Texture(width, height), owner_(owner), id_(id), cover_(std::move(cover)) {}
   ~GlTexture() override { owner_.release_texture(id_); }
   const GlCanvas& owner() const { return owner_; }
   GLuint id() const { return id_; }
+  // The parts of it that are drawn (drawing/image_cover.h).
+  const std::vector<PixelRect>& cover() const { return cover_; }
 
  private:
   GlCanvas& owner_;
   GLuint id_;
+  std::vector<PixelRect> cover_;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -202,6 +210,11 @@ WorkMode GlCanvas::work_mode() const {
 }
 
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
+  if (picture.view.width != view_.width || picture.view.height != view_.height || drawn_.tile() != DRAWN_TILE) {
+    drawn_ = TileGrid(static_cast<int>(std::ceil(picture.view.width)),
+                      static_cast<int>(std::ceil(picture.view.height)), DRAWN_TILE);
+  }
+  cleared_ = false;
   view_ = picture.view;
   drawable_ = drawable;
   picture_ = picture;
@@ -330,6 +343,10 @@ void GlCanvas::set_direct_writes(bool on) {
 }
 
 void GlCanvas::flush() {
+  if (holding_images_) {
+    release_images();
+    return;
+  }
   if (vertices_.empty()) return;
   set_direct_writes(false);
   glUseProgram(shortcuts_ && batch_texture_ == white_texture_ ? flat_program() : program_);
@@ -347,6 +364,7 @@ void GlCanvas::flush() {
 }
 
 void GlCanvas::prepare(GLuint texture, std::size_t count) {
+  if (holding_images_) flush();  // something else is drawn: the images go first
   if (texture != batch_texture_ || vertices_.size() + count > VERTEX_CAPACITY) flush();
   batch_texture_ = texture;
 }
@@ -364,6 +382,8 @@ void GlCanvas::push_quad(const Transform& t, double x, double y, double w, doubl
     vertices_.push_back({static_cast<float>(px[i]), static_cast<float>(py[i]), us[i], vs[i], c.r,
                          c.g, c.b, c.a});
   }
+  drawn_.mark_box(std::min({px[0], px[1], px[2], px[3]}), std::min({py[0], py[1], py[2], py[3]}),
+                  std::max({px[0], px[1], px[2], px[3]}), std::max({py[0], py[1], py[2], py[3]}));
 }
 
 void GlCanvas::cut_to_picture(bool on) {
@@ -385,6 +405,10 @@ void GlCanvas::cut_to_picture(bool on) {
 void GlCanvas::clear(Colour colour) {
   flush();
   set_direct_writes(false);
+  cleared_ = true;
+  clear_colour_ = colour;
+  drawn_.clear();
+  holding_images_ = shortcuts_;
   const Colour c = encode(colour);
   glClearColor(c.r, c.g, c.b, c.a);
   cut_to_picture(false);
@@ -394,6 +418,26 @@ void GlCanvas::clear(Colour colour) {
 
 void GlCanvas::fill_screen(Colour colour) {
   if (shortcuts_ && colour.a == 0.0f) return;
+  const bool clear_colour = shortcuts_ && cleared_ && colour.r == clear_colour_.r &&
+                            colour.g == clear_colour_.g && colour.b == clear_colour_.b;
+  if (clear_colour && holding_images_ && !held_images_overlap()) {
+    // Over the clear colour, an image blended at alpha x and then the fade
+    // at alpha a give alpha x (1 - a) of the image: it is drawn so, and the
+    // fade needs no pass of its own.
+    for (Vertex& v : vertices_) v.a *= 1.0f - colour.a;
+    flush();
+    return;
+  }
+  if (clear_colour) {
+    // The clear colour blended over a pixel that holds it leaves the pixel as
+    // it is: only what was drawn on since the clear changes (never the bars).
+    drawn_.rects(drawn_rects_);
+    for (const PixelRect& r : drawn_rects_) {
+      fill_rect(Transform::identity(), r.x, r.y, r.width, r.height, colour);
+    }
+    return;
+  }
+  cleared_ = false;  // from now on, no pixel need hold the clear colour
   const bool bars = picture_.x != 0.0 || picture_.y != 0.0 ||
                     view_.width * picture_.scale != drawable_.width ||
                     view_.height * picture_.scale != drawable_.height;
@@ -433,13 +477,17 @@ void GlCanvas::triangle_list(const Transform& t, Colour colour,
 void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
   // Whole triangles only; a stray vertex or two at the end is dropped.
   const std::size_t count = batch.size() - batch.size() % 3;
+  Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
   for (std::size_t first = 0; first < count; first += 3) {
     if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
     for (std::size_t i = first; i < first + 3; ++i) {
       const Vec2 p = t.apply(batch[i]);
       vertices_.push_back({p.x, p.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
   }
+  drawn_.mark_box(low.x, low.y, high.x, high.y);
 }
 
 std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) {
@@ -454,6 +502,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   if ((shortcuts_ && colour.a == 0.0f) || !sectors_.shows(t, mesh, part)) return;  // nothing shows
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;
+  drawn_.mark_all();
   set_direct_writes(direct);
   triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct && SRGB_WRITES_SWITCHABLE ? colour : encode(colour));
   ++draw_calls_;
@@ -464,10 +513,22 @@ void GlCanvas::image(const Transform& t, const Texture& texture, double x, doubl
   if (!gl_texture || &gl_texture->owner() != this) {
     fatal("An image was drawn with a texture that this OpenGL canvas did not make");
   }
-  if (texture.width() == 0 || texture.height() == 0) return;
-  prepare(gl_texture->id(), 6);
-  push_quad(t, x, y, texture.width(), texture.height(), 0.0f, 0.0f, 1.0f, 1.0f,
-            Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  const std::size_t count = 6 * gl_texture->cover().size();
+  const bool hold = holding_images_ && vertices_.size() + count <= VERTEX_CAPACITY;
+  if (hold) {
+    if (held_batches_.empty() || held_batches_.back().texture != gl_texture->id()) {
+      held_batches_.push_back({gl_texture->id(), vertices_.size()});
+    }
+    held_calls_.push_back(vertices_.size());
+  }
+  const auto width = static_cast<float>(texture.width());
+  const auto height = static_cast<float>(texture.height());
+  for (const PixelRect& r : gl_texture->cover()) {
+    if (!hold) prepare(gl_texture->id(), 6);
+    push_quad(t, x + r.x, y + r.y, r.width, r.height, static_cast<float>(r.x) / width,
+              static_cast<float>(r.y) / height, static_cast<float>(r.x + r.width) / width,
+              static_cast<float>(r.y + r.height) / height, Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  }
 }
 
 void GlCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
@@ -535,11 +596,66 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
     glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   }
-  return std::make_unique<GlTexture>(*this, id, image.width, image.height);
+  // Only the parts that can show are drawn; without shortcuts, the whole image.
+  std::vector<PixelRect> cover = shortcuts_ ? visible_parts(image)
+                                            : std::vector<PixelRect>{{0, 0, image.width, image.height}};
+  if (image.width == 0 || image.height == 0) cover.clear();
+  return std::make_unique<GlTexture>(*this, id, image.width, image.height, std::move(cover));
+}
+
+void GlCanvas::release_images() {
+  holding_images_ = false;
+  if (!vertices_.empty()) {
+    set_direct_writes(false);
+    glUseProgram(program_);
+    glBindVertexArray(vertex_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    for (std::size_t i = 0; i < held_batches_.size(); ++i) {
+      const std::size_t end = i + 1 < held_batches_.size() ? held_batches_[i + 1].first : vertices_.size();
+      glBindTexture(GL_TEXTURE_2D, held_batches_[i].texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(held_batches_[i].first),
+                   static_cast<GLsizei>(end - held_batches_[i].first));
+      ++draw_calls_;
+      triangles_drawn_ += static_cast<long>((end - held_batches_[i].first) / 3);
+    }
+  }
+  vertices_.clear();
+  held_batches_.clear();
+  held_calls_.clear();
+  batch_texture_ = white_texture_;
+}
+
+bool GlCanvas::held_images_overlap() const {
+  // The quads' boxes on the screen, in window pixels; each call's own never overlap.
+  constexpr std::size_t MOST_QUADS = 1024;  // beyond that, not worth the comparing
+  if (vertices_.size() / 6 > MOST_QUADS) return true;
+  std::vector<QuadBox>& boxes = held_boxes_;
+  boxes.clear();
+  std::size_t call = 0;
+  for (std::size_t first = 0; first + 6 <= vertices_.size(); first += 6) {
+    while (call + 1 < held_calls_.size() && held_calls_[call + 1] <= first) ++call;
+    QuadBox box{vertices_[first].x, vertices_[first].y, vertices_[first].x, vertices_[first].y, call};
+    for (std::size_t i = first + 1; i < first + 6; ++i) {
+      box = {std::min(box.x0, vertices_[i].x), std::min(box.y0, vertices_[i].y),
+             std::max(box.x1, vertices_[i].x), std::max(box.y1, vertices_[i].y), call};
+    }
+    boxes.push_back(box);
+  }
+  for (std::size_t a = 0; a < boxes.size(); ++a) {
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      if (boxes[a].call != boxes[b].call && boxes[a].x0 < boxes[b].x1 && boxes[b].x0 < boxes[a].x1 &&
+          boxes[a].y0 < boxes[b].y1 && boxes[b].y0 < boxes[a].y1) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void GlCanvas::release_texture(GLuint id) {
-  if (id == batch_texture_) {
+  if (holding_images_ || id == batch_texture_) {
     flush();
     batch_texture_ = white_texture_;
   }

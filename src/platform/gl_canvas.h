@@ -44,6 +44,16 @@
 //     no fade runs, the invisible goals);
 //   - shapes are drawn by a second shader that leaves out the lookup in the
 //     white texture, which only ever multiplied the colour by exactly 1;
+//   - of an image, only the tiles that hold a pixel that is not fully
+//     transparent, or lie within a pixel of one, are drawn: the rest would
+//     blend to nothing however it is filtered (drawing/image_cover.h); the
+//     title is transparent over most of the window;
+//   - the screen fade in the clear colour is blended only over the tiles of
+//     the picture drawn on since the clear: over the clear colour it leaves
+//     every pixel as it is; and where nothing but images that do not overlap
+//     has been drawn since the clear (the title's fade to grey), it is folded
+//     into them instead: an image at alpha x under a fade at alpha a shows
+//     as the image at alpha x (1 - a) (equal up to rounding, within a step);
 //   - opaque layer meshes are written as they are: blending off (with alpha 1
 //     the blend gives the source colour exactly) and, on an sRGB framebuffer,
 //     the sRGB colour stored directly instead of converted to linear light and
@@ -58,6 +68,7 @@
 #include <vector>
 
 #include "drawing/canvas.h"
+#include "drawing/tile_grid.h"
 #include "platform/frame_size.h"
 #include "platform/gl_program.h"
 #include "platform/gl_sectors.h"
@@ -167,6 +178,10 @@ class GlCanvas : public Canvas, public ResourceFactory {
   GLuint flat_program();
   // The GL state every frame's drawing relies on, for drawable_ and picture_.
   void set_frame_state();
+  // Draws the images held since the clear and stops holding them.
+  void release_images();
+  // Whether two images held overlap on the screen (boxes around their quads).
+  bool held_images_overlap() const;
   // Draws one triangle far outside the picture with `texture` through the
   // program flush() picks for it: no pixel changes.
   void throwaway_draw(GLuint texture);
@@ -198,4 +213,25 @@ class GlCanvas : public Canvas, public ResourceFactory {
   int draw_calls_ = 0;
   int draw_calls_last_frame_ = 0;
   ShaderWarmUp warm_up_;
+  // What the frame has drawn on since its clear, if it cleared, in window
+  // pixels: the screen fade in the clear colour changes nothing else.
+  bool cleared_ = false;
+  Colour clear_colour_;          // as given to clear()
+  TileGrid drawn_;
+  std::vector<PixelRect> drawn_rects_;  // made from drawn_, room kept between frames
+  // Images drawn since the clear while nothing else has been, held back from
+  // GL in vertices_, so that a fade in the clear colour can be folded into
+  // them (fill_screen): runs of one texture, and where each image's quads begin.
+  struct HeldBatch {
+    GLuint texture;
+    std::size_t first;  // vertex
+  };
+  struct QuadBox {
+    float x0, y0, x1, y1;  // window pixels
+    std::size_t call;      // in held_calls_
+  };
+  bool holding_images_ = false;
+  std::vector<HeldBatch> held_batches_;
+  std::vector<std::size_t> held_calls_;
+  mutable std::vector<QuadBox> held_boxes_;  // room kept for held_images_overlap
 };

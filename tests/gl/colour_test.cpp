@@ -332,6 +332,113 @@ TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
   EXPECT_EQ(differing, 0);
 }
 
+// The fade in the clear colour over a frame that drew on a few places only,
+// with bars beside the picture: blended only where something was drawn, it
+// leaves every pixel as blending it over the whole screen does.
+TEST_F(GlCanvasTest, TheFadeInTheClearColourOverAFewShapesLeavesEveryPixelAsItWas) {
+  const PicturePlacement with_bars{{VIEW_SIZE, VIEW_SIZE}, 100.0, 0.0, 0.75};
+  const auto scene = [&](GlCanvas& target, float fade) {
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, with_bars);
+    target.clear(CLEAR_GREY);
+    target.fill_rect(Transform{}, 30.5, 40.25, 100, 20, MARKER_BLUE);
+    target.fill_rect(Transform{}.translated(500, 500).scaled(0.3, 0.3), 0, 0, 100, 100,
+                     Colour{1.0f, 0.251f, 0.251f, 0.6f});
+    target.triangle_list(Transform{}, Colour{0.224f, 0.902f, 0.224f, 0.8f},
+                         [](const TriangleSink& sink) {
+                           const Vec2 triangle[3] = {{300, 300}, {420, 310}, {350, 433.3f}};
+                           sink(triangle);
+                         });
+    target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
+    SCOPED_TRACE(fade);
+    const std::vector<std::uint8_t> expected = scene(plain, fade);
+    const std::vector<std::uint8_t> actual = scene(*canvas, fade);
+    long differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// An image mostly transparent, one to one and filtered larger and smaller:
+// drawn in the tiles that can show alone, each tile's texture coordinates
+// interpolated with its own rounding, it differs from the whole image drawn
+// by at most one step in a channel, and only here and there.
+TEST_F(GlCanvasTest, AnImageDrawnInTheTilesThatCanShowIsTheWholeImageWithinOneStep) {
+  const Image title = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/title.png");
+  const auto scene = [&title](GlCanvas& target) {
+    const std::unique_ptr<Texture> image = target.make_texture(title);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    target.clear(CLEAR_GREY);
+    target.image(Transform{}, *image, 0, 0);
+    target.image(Transform{}.translated(13.3, 7.6).scaled(1.37, 1.37), *image, 0, 0);
+    target.image(Transform{}.translated(420.2, 400.7).scaled(0.47, 0.47), *image, 0, 0);
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  const std::vector<std::uint8_t> expected = scene(plain);
+  const std::vector<std::uint8_t> actual = scene(*canvas);
+  long differing = 0;
+  int worst = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    differing += expected[i] != actual[i];
+    worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_LT(differing, static_cast<long>(expected.size() / 1000)) << differing << " values differ";
+}
+
+// The title's fade: a fade in the clear colour over images alone is folded
+// into them when they do not overlap (no draw call of its own), over images
+// that overlap it is blended over them; either way each pixel is within a
+// step of the fade blended over the whole screen.
+TEST_F(GlCanvasTest, AFadeInTheClearColourOverImagesIsTheFadeBlendedOverThemWithinOneStep) {
+  const Image title = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/title.png");
+  const Image prompt = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/press_enter.png");
+  const auto scene = [&](GlCanvas& target, float fade, double prompt_y) {
+    const std::unique_ptr<Texture> title_texture = target.make_texture(title);
+    const std::unique_ptr<Texture> prompt_texture = target.make_texture(prompt);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    target.clear(CLEAR_GREY);
+    target.image(Transform{}, *title_texture, 0, 0);
+    target.image(Transform{}, *prompt_texture, 200, prompt_y);
+    target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  struct Case {
+    double prompt_y;  // 475 where the title phase draws it; 600 over the ground
+    int draw_calls;   // title, prompt, and the fade when it is not folded
+  };
+  for (const Case c : {Case{475.0, 2}, Case{600.0, 3}}) {
+    for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "prompt at " << c.prompt_y << ", fade " << fade);
+      const std::vector<std::uint8_t> expected = scene(plain, fade, c.prompt_y);
+      const std::vector<std::uint8_t> actual = scene(*canvas, fade, c.prompt_y);
+      EXPECT_EQ(canvas->draw_calls_last_frame(), c.draw_calls);
+      int worst = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
+      }
+      EXPECT_LE(worst, 1);
+    }
+  }
+}
+
 TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
   Image image{1, 1, {255, 0, 0, 255}};
   auto texture = canvas->make_texture(image);
