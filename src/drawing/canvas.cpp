@@ -17,3 +17,10 @@ Texture::Texture(int width, int height) : width_(width), height_(height), serial
 Texture::~Texture() = default;
 
 LayerMesh::LayerMesh(MeshParts parts) : serial_(next_serial()), parts_(std::move(parts)) {}
+
+std::unique_ptr<Texture> ResourceFactory::make_texture(Image image) {
+  const std::unique_ptr<TextureMaking> making = start_texture(std::move(image));
+  while (!making->step()) {
+  }
+  return making->take();
+}

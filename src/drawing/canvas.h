@@ -143,6 +143,16 @@ class Canvas {
                      int h, double x, double y, Colour colour) = 0;
 };
 
+// A texture being made a band of rows at a time (ResourceFactory::start_texture).
+class TextureMaking {
+ public:
+  virtual ~TextureMaking() = default;
+  // Makes the next band of rows; true once the texture is whole.
+  virtual bool step() = 0;
+  // The texture, once step() has said true.
+  virtual std::unique_ptr<Texture> take() = 0;
+};
+
 // Makes what a canvas draws: textures and layer meshes (on the GPU for
 // OpenGL). Kept apart from the drawing calls, so that drawing a frame
 // allocates nothing: phases make theirs when they enter, or in a step of
@@ -154,8 +164,12 @@ class ResourceFactory {
  public:
   virtual ~ResourceFactory() = default;
 
-  // Makes a texture from 8-bit RGBA pixels (straight alpha, sRGB colour).
-  virtual std::unique_ptr<Texture> make_texture(const Image& image) = 0;
+  // Makes a texture from 8-bit RGBA pixels (straight alpha, sRGB colour), at once.
+  std::unique_ptr<Texture> make_texture(Image image);
+  // The same a band of rows a step, so that a large image reaches the GPU
+  // without holding up a frame: what the steps make may not be drawn before
+  // the texture is whole.
+  virtual std::unique_ptr<TextureMaking> start_texture(Image image) = 0;
 
   // Makes a layer mesh from `data`. Not for every frame: a level makes one
   // when a level is loaded into a layer.

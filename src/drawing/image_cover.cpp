@@ -30,10 +30,15 @@ void band_columns(const Image& image, int top, int bottom, std::vector<std::uint
 
 std::vector<PixelRect> visible_parts(const Image& image) {
   std::vector<PixelRect> rects;
-  if (image.width <= 0 || image.height <= 0) return rects;
+  add_visible_parts(image, 0, image.height, rects);
+  return rects;
+}
+
+void add_visible_parts(const Image& image, int first_row, int end_row, std::vector<PixelRect>& rects) {
+  if (image.width <= 0 || image.height <= 0) return;
   std::vector<std::uint8_t> shows(static_cast<std::size_t>(image.width));
   std::vector<PixelRect> band;
-  for (int top = 0; top < image.height; top += COVER_BAND) {
+  for (int top = first_row; top < std::min(end_row, image.height); top += COVER_BAND) {
     const int height = std::min(COVER_BAND, image.height - top);
     band_columns(image, top, top + height, shows);
     band.clear();
@@ -62,5 +67,4 @@ std::vector<PixelRect> visible_parts(const Image& image) {
       }
     }
   }
-  return rects;
 }

@@ -21,3 +21,8 @@
 inline constexpr int COVER_BAND = 8;  // pixels
 inline constexpr int COVER_GAP = 16;  // pixels
 std::vector<PixelRect> visible_parts(const Image& image);
+
+// The same a few bands at a time: adds those of the rows from `first_row` (a
+// multiple of COVER_BAND) up to `end_row` to `rects`, which holds those of
+// the rows above.
+void add_visible_parts(const Image& image, int first_row, int end_row, std::vector<PixelRect>& rects);

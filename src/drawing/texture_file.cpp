@@ -17,11 +17,12 @@ std::string set_path(const std::string& file, int density) {
 
 }  // namespace
 
-// Another set's file read beside the game.
+// Another set's file read beside the game, then made into a texture a band at a time.
 struct TextureFile::Reading {
   int density;
   PngFileReader reader;
-  BackgroundWork work;  // declared last: stopped before the reader goes
+  BackgroundWork work;  // stopped before the reader goes
+  std::unique_ptr<TextureMaking> making;  // once read
 
   Reading(std::string path, int density_of_set, WorkMode mode)
       : density(density_of_set), reader(std::move(path)), work([this] { return reader.step(); }, mode) {}
@@ -58,11 +59,15 @@ void TextureFile::prepare(ResourceFactory& resources) {
   if (!reading_) {
     reading_ = std::make_unique<Reading>(set_path(file_, wanted), wanted, resources.work_mode());
   }
-  if (!reading_->work.finished()) return;
-  Image image;
-  std::string message;
-  if (!reading_->reader.take(image, message)) fatal(message);
-  texture_ = resources.make_texture(image);
+  if (!reading_->making) {
+    if (!reading_->work.finished()) return;
+    Image image;
+    std::string message;
+    if (!reading_->reader.take(image, message)) fatal(message);
+    reading_->making = resources.start_texture(std::move(image));
+  }
+  if (!reading_->making->step()) return;  // one band an update
+  texture_ = reading_->making->take();
   density_ = wanted;
   reading_.reset();
 }

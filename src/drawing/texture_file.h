@@ -44,8 +44,9 @@ class TextureFile {
   void load(ResourceFactory& resources, const char* file);
   // Between frames: when the picture is shown at a scale that another set
   // suits, reads that set beside the game (resources.work_mode()) and, once it
-  // is read, makes its texture in place of the one held. Never waits for the
-  // read; fatal, naming the file, if it cannot be read.
+  // is read, makes its texture a band of rows a call (start_texture), then
+  // holds it in place of the old one. Never waits for the read; fatal,
+  // naming the file, if it cannot be read.
   void prepare(ResourceFactory& resources);
   // Drops the texture and any read under way.
   void reset();

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
-#include "drawing/image_cover.h"
 #include "drawing/srgb.h"
 #include "platform/gl_program.h"
+#include "platform/gl_texture.h"
 
 namespace {
 
@@ -56,21 +57,6 @@ constexpr int DRAWN_TILE = 8;
 constexpr float FAR_AWAY = -1e6f;  // window pixels
 
 
-class GlTexture : public Texture {
- public:
-  GlTexture(GlCanvas& owner, GLuint id, int width, int height, std::vector<PixelRect> cover)
-      : Texture(width, height), owner_(owner), id_(id), cover_(std::move(cover)) {}
-  ~GlTexture() override { owner_.release_texture(id_); }
-  const GlCanvas& owner() const { return owner_; }
-  GLuint id() const { return id_; }
-  // The parts of it that are drawn (drawing/image_cover.h).
-  const std::vector<PixelRect>& cover() const { return cover_; }
-
- private:
-  GlCanvas& owner_;
-  GLuint id_;
-  std::vector<PixelRect> cover_;
-};
 
 #ifdef __EMSCRIPTEN__
 // OpenGL ES always encodes into an sRGB target and cannot be told not to.
@@ -124,21 +110,6 @@ bool default_framebuffer_is_srgb() {
   return encoding == GL_SRGB;
 }
 #endif
-
-void set_texture_sampling() {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-}
-
-void set_unpack_state() {
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-}
 
 // A texture of one white pixel, sampled as the glyph pages are: one level,
 // filtered linearly. Left bound.
@@ -513,21 +484,23 @@ void GlCanvas::image(const Transform& t, const Texture& texture, double x, doubl
   if (!gl_texture || &gl_texture->owner() != this) {
     fatal("An image was drawn with a texture that this OpenGL canvas did not make");
   }
-  const std::size_t count = 6 * gl_texture->cover().size();
+  const std::size_t count = 6 * gl_texture->parts().size();
   const bool hold = holding_images_ && vertices_.size() + count <= VERTEX_CAPACITY;
-  if (hold) {
-    if (held_batches_.empty() || held_batches_.back().texture != gl_texture->id()) {
-      held_batches_.push_back({gl_texture->id(), vertices_.size()});
-    }
-    held_calls_.push_back(vertices_.size());
-  }
+  if (hold) held_calls_.push_back(vertices_.size());
   const auto width = static_cast<float>(texture.width());
-  const auto height = static_cast<float>(texture.height());
-  for (const PixelRect& r : gl_texture->cover()) {
-    if (!hold) prepare(gl_texture->id(), 6);
-    push_quad(t, x + r.x, y + r.y, r.width, r.height, static_cast<float>(r.x) / width,
-              static_cast<float>(r.y) / height, static_cast<float>(r.x + r.width) / width,
-              static_cast<float>(r.y + r.height) / height, Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  for (const TexturePart& part : gl_texture->parts()) {
+    const TextureStrip& strip = gl_texture->strips()[part.strip];
+    if (hold && (held_batches_.empty() || held_batches_.back().texture != strip.id)) {
+      held_batches_.push_back({strip.id, vertices_.size()});
+    }
+    if (!hold) prepare(strip.id, 6);
+    const PixelRect& r = part.rect;
+    const auto v = [&](int row) {
+      return static_cast<float>(row - strip.tex_first_row) / static_cast<float>(strip.tex_rows);
+    };
+    push_quad(t, x + r.x, y + r.y, r.width, r.height, static_cast<float>(r.x) / width, v(r.y),
+              static_cast<float>(r.x + r.width) / width, v(r.y + r.height),
+              Colour{1.0f, 1.0f, 1.0f, 1.0f});
   }
 }
 
@@ -577,7 +550,7 @@ GLuint GlCanvas::glyph_page_texture(const GlyphAtlasPage& page) {
   return it->texture;
 }
 
-std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
+std::unique_ptr<TextureMaking> GlCanvas::start_texture(Image image) {
   if (image.width < 0 || image.height < 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     fatal("A texture was made from an image whose pixels do not match its size");
@@ -587,20 +560,7 @@ std::unique_ptr<Texture> GlCanvas::make_texture(const Image& image) {
           " pixels is larger than the largest texture (" + std::to_string(max_texture_size_) +
           " pixels a side)");
   }
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  set_texture_sampling();
-  if (image.width > 0 && image.height > 0) {
-    set_unpack_state();
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  }
-  // Only the parts that can show are drawn; without shortcuts, the whole image.
-  std::vector<PixelRect> cover = shortcuts_ ? visible_parts(image)
-                                            : std::vector<PixelRect>{{0, 0, image.width, image.height}};
-  if (image.width == 0 || image.height == 0) cover.clear();
-  return std::make_unique<GlTexture>(*this, id, image.width, image.height, std::move(cover));
+  return std::make_unique<GlTextureMaking>(*this, std::move(image), srgb_, shortcuts_);
 }
 
 void GlCanvas::release_images() {

@@ -31,6 +31,8 @@
 // Images are textures of one size, sampled bilinearly: the game's images come
 // in sets for the scale the picture is shown at (drawing/texture_file.h), so
 // they are drawn one to one or shrunk a little, and need no smaller copies.
+// A texture is made a strip of rows at a time (gl_texture.h), so that even a
+// large one never holds up a frame.
 //
 // A frame is drawn into the whole drawable (the window's framebuffer); the
 // game's picture, in window pixels, lands where begin_frame's placement puts
@@ -137,7 +139,7 @@ class GlCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const Image& image) override;
+  std::unique_ptr<TextureMaking> start_texture(Image image) override;
   double picture_scale() const override { return picture_.scale; }
   WorkMode work_mode() const override;
 

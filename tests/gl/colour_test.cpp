@@ -422,20 +422,53 @@ TEST_F(GlCanvasTest, AFadeInTheClearColourOverImagesIsTheFadeBlendedOverThemWith
   GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
   struct Case {
     double prompt_y;  // 475 where the title phase draws it; 600 over the ground
-    int draw_calls;   // title, prompt, and the fade when it is not folded
+    int fade_calls;   // the fade's draw calls: none when it is folded
   };
-  for (const Case c : {Case{475.0, 2}, Case{600.0, 3}}) {
+  for (const Case c : {Case{475.0, 0}, Case{600.0, 1}}) {
+    scene(*canvas, 0.0f, c.prompt_y);  // no fade: the images' calls alone
+    const int image_calls = canvas->draw_calls_last_frame();
     for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
       SCOPED_TRACE(testing::Message() << "prompt at " << c.prompt_y << ", fade " << fade);
       const std::vector<std::uint8_t> expected = scene(plain, fade, c.prompt_y);
       const std::vector<std::uint8_t> actual = scene(*canvas, fade, c.prompt_y);
-      EXPECT_EQ(canvas->draw_calls_last_frame(), c.draw_calls);
+      EXPECT_EQ(canvas->draw_calls_last_frame(), image_calls + c.fade_calls);
       int worst = 0;
       for (std::size_t i = 0; i < expected.size(); ++i) {
         worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
       }
       EXPECT_LE(worst, 1);
     }
+  }
+}
+
+// A wide image is made in strips of rows, each its own GL texture holding a
+// row of its neighbours: filtered larger and smaller, rows of black and white
+// show across the seams as they do in an image narrow enough to be one strip.
+TEST_F(GlCanvasTest, AnImageMadeInStripsIsFilteredAcrossItsSeamsAsOneTexture) {
+  const auto stripes = [](int width) {
+    Image image{width, 1200, {}};
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t v = (y / 2) % 2 == 0 ? 0 : 255;
+      for (int x = 0; x < width; ++x) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
+    }
+    return image;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  const std::unique_ptr<Texture> narrow = plain.make_texture(stripes(4));     // one strip
+  const std::unique_ptr<Texture> wide = plain.make_texture(stripes(1000));    // several
+  for (const double scale : {0.61, 1.37}) {
+    SCOPED_TRACE(scale);
+    plain.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    plain.clear(CLEAR_GREY);
+    plain.image(Transform{}.translated(10, 0.3).scaled(1.0, scale), *narrow, 0, 0);
+    plain.image(Transform{}.translated(20, 0.3).scaled(1.0, scale), *wide, 0, 0);
+    plain.end_frame();
+    int worst = 0;
+    for (int y = 0; y < WINDOW_SIZE; ++y) {
+      const Rgb a = pixel(11, y), b = pixel(21, y);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+    }
+    EXPECT_LE(worst, 1);
   }
 }
 

@@ -102,7 +102,7 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
       : view_width_(view_width), view_height_(view_height) {}
 
   std::vector<CanvasCall> calls;  // every call since construction or the last reset()
-  int textures_made = 0;
+  int textures_made = 0;  // and taken from their making
   int layer_meshes_made = 0;
   double scale = 1.0;  // what pixel_scale() and picture_scale() say
   // How the work beside the game that it is asked for runs: one step a poll
@@ -135,7 +135,8 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const Image& image) override;
+  // Counted in textures_made when taken.
+  std::unique_ptr<TextureMaking> start_texture(Image image) override;
   double picture_scale() const override { return scale; }
   WorkMode work_mode() const override { return work; }
 
