@@ -9,18 +9,25 @@
 //   enter  the wall time from Enter pushed on the title to the first frame
 //          on screen that shows the intro's first line, and the game time
 //          (updates) between them.
+//   switch F11 on the title: the wall time to the first frame on screen that
+//          draws the title from its sharper set, and the gaps between the
+//          frames shown meanwhile and in the half second after (a frame held
+//          up by the new set's making would show as a long gap). Needs a
+//          window manager and a screen larger than the window.
 // Prints "name: value" lines on stdout. Run it from the source directory
 // (it reads assets/), with a display.
-// Usage: title_bench cpu [fullscreen] | title_bench enter
+// Usage: title_bench cpu [fullscreen] | title_bench enter | title_bench switch
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app.h"
 #include "game/phase.h"
@@ -205,18 +212,82 @@ class Script : public RunObserver {
   Span spans_[static_cast<int>(Stage::Done) + 1];
 };
 
+constexpr double SWITCH_AFTER_SECONDS = 1.0;  // the title on screen before F11
+constexpr double WATCH_AFTER_SECONDS = 0.5;   // frame gaps watched after the sharper set shows
+constexpr double GIVE_UP_SECONDS = 30.0;
+
+// F11 on the title; when the title is first drawn from a sharper set, and the
+// gaps between frames shown from F11 until half a second after that.
+class SwitchScript : public RunObserver {
+ public:
+  void updated(const Game&, LoopTime) override {
+    const double now = seconds(monotonic_now());
+    if (first_frame_ < 0.0 || switched_at_ >= 0.0 || now - first_frame_ < SWITCH_AFTER_SECONDS) {
+      if (switched_at_ >= 0.0 && now - switched_at_ > GIVE_UP_SECONDS) push_quit();
+      return;
+    }
+    switched_at_ = now;
+    push_key(SDLK_F11, true);
+    push_key(SDLK_F11, false);
+  }
+
+  void rendered(const Game& game, LoopTime, bool shown) override {
+    if (!shown) return;
+    const double now = seconds(monotonic_now());
+    if (first_frame_ < 0.0) first_frame_ = now;
+    if (switched_at_ < 0.0) return;
+    if (last_frame_ >= switched_at_) gaps_.push_back(now - last_frame_);
+    last_frame_ = now;
+    const auto* title = std::get_if<TitlePhase>(&game.phase->value);
+    if (sharp_at_ < 0.0 && title != nullptr && title->title_image.density() > 1) {
+      sharp_at_ = now;
+      density_ = title->title_image.density();
+    }
+    if (sharp_at_ >= 0.0 && now - sharp_at_ > WATCH_AFTER_SECONDS) push_quit();
+  }
+
+  void report() const {
+    if (sharp_at_ < 0.0) {
+      std::printf("the title was never drawn from a sharper set\n");
+      return;
+    }
+    std::vector<double> gaps = gaps_;
+    std::sort(gaps.begin(), gaps.end());
+    std::printf("F11 to the sharper set on screen: %.1f ms (set of %d)\n",
+                (sharp_at_ - switched_at_) * 1e3, density_);
+    std::printf("frames shown meanwhile and half a second after: %zu, gaps median %.1f ms, longest %.1f ms\n",
+                gaps.size() + 1, gaps.empty() ? 0.0 : gaps[gaps.size() / 2] * 1e3,
+                gaps.empty() ? 0.0 : gaps.back() * 1e3);
+  }
+
+ private:
+  double first_frame_ = -1.0;
+  double switched_at_ = -1.0;
+  double last_frame_ = -1.0;
+  double sharp_at_ = -1.0;
+  int density_ = 1;
+  std::vector<double> gaps_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool fullscreen = argc > 2 && std::string(argv[2]) == "fullscreen";
-  if ((mode != "cpu" && mode != "enter") || (argc > 2 && !fullscreen) || argc > 3) {
-    std::fprintf(stderr, "usage: title_bench cpu [fullscreen] | title_bench enter\n");
+  if ((mode != "cpu" && mode != "enter" && mode != "switch") || (argc > 2 && !fullscreen) ||
+      argc > 3) {
+    std::fprintf(stderr, "usage: title_bench cpu [fullscreen] | title_bench enter | title_bench switch\n");
     return 2;
   }
   try {
     Window window;
     App app;
+    if (mode == "switch") {
+      SwitchScript script;
+      app.run(window, &script);
+      script.report();
+      return 0;
+    }
     Script script(window, mode == "enter", fullscreen);
     app.run(window, &script);
     script.report();
