@@ -37,4 +37,19 @@ function(glimmerwell_web_page target)
     --preload-file ${CMAKE_SOURCE_DIR}/assets@assets)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
+
+  # The page's keys (keys.js), written from the game's own table of key
+  # bindings by a small program run with node, so that the page and the game
+  # answer the same keys.
+  add_executable(page_keys ${CMAKE_SOURCE_DIR}/tools/web/page_keys.cpp)
+  target_link_libraries(page_keys PRIVATE glimmerwell_logic)
+  target_link_options(page_keys PRIVATE -sENVIRONMENT=node)
+  set_target_properties(page_keys PROPERTIES SUFFIX ".js")
+  find_program(GLIMMERWELL_NODE node REQUIRED)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/keys.js
+    COMMAND sh -c "\"$1\" --no-experimental-fetch \"$2\" > keys.js.new && mv keys.js.new keys.js"
+      page-keys ${GLIMMERWELL_NODE} $<TARGET_FILE:page_keys>
+    DEPENDS page_keys WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
+  add_custom_target(page_keys_script DEPENDS ${CMAKE_BINARY_DIR}/keys.js)
+  add_dependencies(${target} page_keys_script)
 endfunction()

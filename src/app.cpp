@@ -3,8 +3,6 @@
 #include "drawing/glyph_cache.h"
 #include "platform/gl_canvas.h"
 #include "platform/sound_system.h"
-#include "platform/window.h"
-#include "platform/window_loop.h"
 
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
@@ -32,26 +30,32 @@ void App::start() {
 }
 
 void App::loop(Window& window, RunObserver* observer) {
-  LoopHandlers handlers;
-  handlers.on_key = [&](const KeyEvent& event) { handle_key(keys_, event.key, event.down); };
+  window_ = &window;
+  observer_ = observer;
   // A controller button takes its meaning from the phase current when it goes down.
   window.set_pad_mode(game_.pad_mode());
-  LoopTime started{0};  // when the step being watched began; only an observer reads it
-  handlers.on_update = [&, observer](double dt) {
-    if (observer != nullptr) started = monotonic_now();
-    update(dt);
-    age_keys(keys_);
-    window.set_pad_mode(game_.pad_mode());
-    if (observer != nullptr) observer->updated(game_, started);
-  };
-  handlers.on_render = [&, observer](PixelSize drawable, PixelSize, bool damaged) {
-    if (observer != nullptr) started = monotonic_now();
-    return render(drawable, damaged);
-  };
-  if (observer != nullptr) {
-    handlers.after_render = [&, observer](bool shown) { observer->rendered(game_, started, shown); };
-  }
-  run_window_loop(window, LoopSettings{}, handlers);
+  run_window_loop(this);
+  window_ = nullptr;
+  observer_ = nullptr;
+}
+
+void App::on_key(const KeyEvent& event) { handle_key(keys_, event.key, event.down); }
+
+void App::on_update(double dt) {
+  if (observer_ != nullptr) step_started_ = monotonic_now();
+  update(dt);
+  age_keys(keys_);
+  window_->set_pad_mode(game_.pad_mode());
+  if (observer_ != nullptr) observer_->updated(game_, step_started_);
+}
+
+bool App::on_render(PixelSize drawable, PixelSize, bool damaged) {
+  if (observer_ != nullptr) step_started_ = monotonic_now();
+  return render(drawable, damaged);
+}
+
+void App::after_render(bool shown) {
+  if (observer_ != nullptr) observer_->rendered(game_, step_started_, shown);
 }
 
 void App::stop() {

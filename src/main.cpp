@@ -3,20 +3,20 @@
 // Nothing is read before the window is open: a window that cannot be opened
 // stops the game at once. The only output ever is the message of a fatal
 // error, on stderr.
-// Everything lives in main()'s own frame: in the browser the loop outlives
-// the call that starts it, and with it every frame but main()'s.
+// The window and the App live in one Session on the heap, which the loop
+// reaches through one pointer: in the browser the loop runs on after this
+// call's stack has been given up, with nothing on it that the loop uses.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app.h"
 #include "core/fatal.h"
-#include "platform/window.h"
 
 int main() {
   try {
-    Window window;
-    App app;
-    app.run(window);
+    const auto session = std::make_unique<Session>();
+    session->run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -2,21 +2,7 @@
 
 #include <algorithm>
 
-KeyCode key_for(PadInput input, PadMode mode) {
-  switch (input) {
-    case PadInput::DpadLeft:
-    case PadInput::StickLeft:
-      return KEY_LEFT;
-    case PadInput::DpadRight:
-    case PadInput::StickRight:
-      return KEY_RIGHT;
-    case PadInput::South:
-      return mode == PadMode::Menu ? KEY_RETURN : KEY_SPACE;
-    case PadInput::Start:
-      return mode == PadMode::Menu ? KEY_RETURN : 0;
-  }
-  return 0;
-}
+KeyCode key_for(PadInput input, PadMode mode) { return key_of(pad_command(input, mode)); }
 
 StickSide stick_side(StickSide before, float x) {
   if (x >= STICK_PUSH) return StickSide::Right;

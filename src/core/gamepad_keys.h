@@ -1,10 +1,10 @@
-// Game controllers as keys. Each controller input stands for a key (the d-pad
-// and the left stick for Left and Right, the south face button for Space, or
-// for Enter where a phase waits for Enter, Start for Enter there too), and
-// every controller and the keyboard are merged into the one stream of key
-// events the keyboard alone would make: a key goes down when its first holder
-// presses it and up when its last holder lets go. So the key-state map and the
-// phases never know a controller exists.
+// Game controllers as keys. Each controller input stands for the key of its
+// command in the bindings table (key_bindings.h: the d-pad and the left stick
+// run, the south face button jumps, or confirms where a phase waits for
+// Enter, as Start does there), and every controller and the keyboard are
+// merged into the one stream of key events the keyboard alone would make: a
+// key goes down when its first holder presses it and up when its last holder
+// lets go. So the key-state map and the phases never know a controller exists.
 // Pure logic, no SDL: platform/gamepads feeds it controller inputs, the window
 // its keyboard events; the window hands the merged events to the game.
 #pragma once
@@ -12,18 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/key_bindings.h"
 #include "core/keys.h"
 
 // A controller's SDL joystick instance id; the keyboard counts as one more holder.
 using PadId = std::int32_t;
-
-// The controller inputs the game reads. The left stick's two directions are
-// inputs of their own, pressed and released by stick_side below.
-enum class PadInput : std::uint8_t { DpadLeft, DpadRight, StickLeft, StickRight, South, Start };
-
-// What the south face button and Start stand for while they go down: Menu on
-// the title and in the intro, which wait for Enter, Play everywhere else.
-enum class PadMode : std::uint8_t { Menu, Play };
 
 // The key an input stands for when it goes down in `mode`; 0 for none (Start in play).
 KeyCode key_for(PadInput input, PadMode mode);

@@ -1,6 +1,7 @@
 // The key-state map: which registered keys are up, pressed, held or released,
 // as the phases' updates see them. Fed by keyboard events, aged after every
-// update. Key codes have SDL's key code values.
+// update. Key codes have SDL's key code values; what each key does is in
+// key_bindings.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ inline constexpr KeyCode KEY_RETURN = 13;
 inline constexpr KeyCode KEY_SPACE = 0x20;
 inline constexpr KeyCode KEY_LEFT = 0x40000050;
 inline constexpr KeyCode KEY_RIGHT = 0x4000004F;
+inline constexpr KeyCode KEY_ESCAPE = 27;
+inline constexpr KeyCode KEY_F11 = 0x40000044;
 
 enum class KeyState : std::uint8_t {
   Up = 0,

@@ -44,7 +44,7 @@ struct IntroPhase {
   bool finished = false;       // every line has been shown
   bool line_visible = false;
   std::array<const char*, 5> lines = INTRO_LINES;
-  KeyCode skip_key = KEY_RETURN;
+  KeyCode skip_key = key_of(Command::Confirm);
   Vec2 marker_position{0.0f, -0.55f};  // window units from the centre, y down
   Vec2 marker_velocity{0.0f, 0.3f};    // window units per second
 

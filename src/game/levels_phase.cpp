@@ -78,6 +78,8 @@ void LevelsPhase::prepare(ResourceFactory& resources) { layer_meshes.prepare(res
 
 void LevelsPhase::respawn() { player.respawn_at(respawn_point(checkpoint_set, checkpoint)); }
 
+// The camera turns the player's angle, p FULL_TURN / num_p, a quarter turn
+// further, to straight above the window centre (single precision).
 Transform LevelsPhase::level_transform(const Canvas& canvas) const {
   const float num_p = static_cast<float>(collection.current().num_p());
   const float theta = -(player.position.p * FULL_TURN / num_p + QUARTER_TURN);

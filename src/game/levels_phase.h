@@ -28,8 +28,6 @@ inline constexpr std::size_t LEVEL_COUNT = 10;
 inline constexpr PolarPoint START_POSITION{20.0f, 0.0f};  // where every level begins
 inline constexpr PolarPoint RESPAWN_OFFSET{1.5f, 0.5f};  // checkpoint cell to respawn point
 inline constexpr float LEVELS_EXIT_FADE_TIME = 1.0f;  // seconds
-// The camera turns the player's angle, p FULL_TURN / num_p, a quarter turn
-// further, to straight above the window centre (single precision).
 
 inline constexpr Colour GROUND_COLOUR{0.235f, 0.627f, 0.816f, 1.0f};
 inline constexpr Colour DEADLY_COLOUR{1.0f, 0.251f, 0.251f, 1.0f};

@@ -23,7 +23,7 @@ struct TitlePhase {
   float blink_timer = 0.0f;  // seconds until the press-enter image toggles
   bool press_enter_visible = true;
   bool started = false;  // Enter accepted; never cleared
-  KeyCode start_key = KEY_RETURN;
+  KeyCode start_key = key_of(Command::Confirm);
 
   void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);

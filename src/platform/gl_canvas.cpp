@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "core/capabilities.h"
 #include "core/fatal.h"
 #include "drawing/glyph_cache.h"
 #include "drawing/srgb.h"
+#include "platform/frame_output.h"
 #include "platform/gl_program.h"
 #include "platform/gl_texture.h"
 
@@ -56,61 +58,6 @@ constexpr int DRAWN_TILE = 8;
 // Where throwaway draws put their triangle: far left of and above any picture.
 constexpr float FAR_AWAY = -1e6f;  // window pixels
 
-
-
-#ifdef __EMSCRIPTEN__
-// OpenGL ES always encodes into an sRGB target and cannot be told not to.
-constexpr bool SRGB_WRITES_SWITCHABLE = false;
-void set_srgb_writes(bool) {}
-
-// WebGL 2's own framebuffer stores values as written; the window has the game
-// draw into an sRGB render target instead (platform/srgb_target.h), bound
-// before the canvas is made. Reads the encoding of whatever is bound.
-bool default_framebuffer_is_srgb() {
-  GLint binding = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &binding);
-  if (binding == 0) return false;
-  GLint encoding = GL_LINEAR;
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
-  return encoding == GL_SRGB;
-}
-#else
-constexpr int MAX_STALE_GL_ERRORS = 32;  // bound on draining glGetError before the probe
-constexpr bool SRGB_WRITES_SWITCHABLE = true;
-void set_srgb_writes(bool on) {
-  if (on) {
-    glEnable(GL_FRAMEBUFFER_SRGB);
-  } else {
-    glDisable(GL_FRAMEBUFFER_SRGB);
-  }
-}
-
-// Reads the colour encoding of the default framebuffer's back buffer (front
-// buffer if single-buffered). Leaves the framebuffer bindings as it found them.
-bool default_framebuffer_is_srgb() {
-  GLint draw_binding = 0, read_binding = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_binding);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  for (int i = 0; i < MAX_STALE_GL_ERRORS && glGetError() != GL_NO_ERROR; ++i) {
-  }
-  GLint encoding = GL_LINEAR;
-  for (GLenum attachment : {GL_BACK_LEFT, GL_FRONT_LEFT}) {
-    GLint value = GL_LINEAR;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
-                                          GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &value);
-    if (glGetError() == GL_NO_ERROR) {
-      encoding = value;
-      break;
-    }
-  }
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
-  return encoding == GL_SRGB;
-}
-#endif
-
 // A texture of one white pixel, sampled as the glyph pages are: one level,
 // filtered linearly. Left bound.
 GLuint make_white_pixel() {
@@ -129,7 +76,7 @@ GLuint make_white_pixel() {
 GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
     : flat_(VERTEX_SHADER, FLAT_FRAGMENT_SHADER, ATTRIBUTES),
       shortcuts_(shortcuts == Shortcuts::All) {
-  srgb_ = encoding == FramebufferEncoding::Probe ? default_framebuffer_is_srgb()
+  srgb_ = encoding == FramebufferEncoding::Probe ? drawn_framebuffer_is_srgb()
                                                  : encoding == FramebufferEncoding::Srgb;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
 
@@ -173,11 +120,7 @@ void GlCanvas::expect_drawable(PixelSize drawable) {
 }
 
 WorkMode GlCanvas::work_mode() const {
-#ifdef __EMSCRIPTEN__
-  return WorkMode::Polled;  // a page gives the game one thread
-#else
-  return WorkMode::Thread;
-#endif
+  return HAS_THREADS ? WorkMode::Thread : WorkMode::Polled;  // a page gives the game one thread
 }
 
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
@@ -202,9 +145,7 @@ void GlCanvas::set_frame_state() {
   glDisable(GL_STENCIL_TEST);
   cut_to_picture(true);
   glDisable(GL_CULL_FACE);
-#ifndef __EMSCRIPTEN__
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);  // OpenGL ES only ever fills
-#endif
+  gl_fill_polygons();
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -475,7 +416,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   const bool direct = shortcuts_ && colour.a == 1.0f;
   drawn_.mark_all();
   set_direct_writes(direct);
-  triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct && SRGB_WRITES_SWITCHABLE ? colour : encode(colour));
+  triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct && SRGB_FRAMEBUFFER ? colour : encode(colour));
   ++draw_calls_;
 }
 

@@ -67,9 +67,7 @@ GLuint link_program(GLuint vertex, GLuint fragment, std::span<const AttributeSlo
   for (const AttributeSlot& attribute : attributes) {
     glBindAttribLocation(program, attribute.slot, attribute.name);
   }
-#ifndef __EMSCRIPTEN__
-  glBindFragDataLocation(program, 0, "out_colour");  // OpenGL ES takes a lone output as 0
-#endif
+  gl_bind_colour_output(program, "out_colour");
   glLinkProgram(program);
   glDeleteShader(vertex);  // flagged; freed with the program
   glDeleteShader(fragment);

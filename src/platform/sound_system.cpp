@@ -34,7 +34,6 @@ using ChunkTable = std::map<Sound, std::unique_ptr<Mix_Chunk, ChunkFree>>;
 
 struct SoundTables final : SoundOutput {
   ChunkTable sounds;
-  ChunkTable music;  // no music is ever bound; kept for symmetry with the sounds
 
   // When every channel is busy the effect is dropped.
   void play(Sound sound, Repeat repeat, float volume) override;
@@ -199,19 +198,17 @@ void SoundTables::play(Sound sound, Repeat repeat, float volume) {
 }
 
 void stop_sound_system() {
-  // Take the tables out of reach first, the sounds and then the music.
+  // Take the table out of reach first.
   tables_or_fatal("stop_sound_system");
   set_sound_output(nullptr);
   std::unique_ptr<SoundTables> tables = std::move(current_tables);
   ChunkTable sounds = std::move(tables->sounds);
-  ChunkTable music = std::move(tables->music);
   tables.reset();
   // The mixer lets go of the device it opened, so that a later start opens a fresh one.
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_TIMER);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   sounds.clear();  // frees every chunk
-  music.clear();
   // The window may still hold the video subsystem: SDL then shuts down with it.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "core/fatal.h"
 #include "drawing/image.h"
 #include "drawing/image_shrink.h"
+#include "platform/frame_output.h"
 #include "platform/quiet_stderr.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/srgb_target.h"
-#endif
 
 namespace {
 
@@ -20,11 +19,8 @@ void request_context(bool srgb) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_VERSION_MAJOR);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_VERSION_MINOR);
-#ifdef __EMSCRIPTEN__
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      OPENGL_ES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -51,16 +47,14 @@ void set_icon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
-#ifdef __EMSCRIPTEN__
-// In the browser: no sRGB canvas exists (the window draws through an sRGB
-// target instead), and the canvas takes the size the page gives it.
-constexpr bool SRGB_FRAMEBUFFERS[] = {false};
-constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-#else
-// With the sRGB request first, then without it: some systems have no such framebuffer.
-constexpr bool SRGB_FRAMEBUFFERS[] = {true, false};
-constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
+// With the sRGB request first, then without it: some systems have no such
+// framebuffer. A page has none at all (its frames go through an sRGB target).
+constexpr bool SRGB_THEN_LINEAR[] = {true, false};
+constexpr std::span<const bool> SRGB_REQUESTS =
+    std::span<const bool>(SRGB_THEN_LINEAR).subspan(SRGB_FRAMEBUFFER ? 0 : 1);
+// In a page the canvas takes the size the page gives it.
+constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                                (WINDOW_SIZED_BY_HOST ? SDL_WINDOW_RESIZABLE : 0);
 // The usable area of the display that holds `window` (without panels), or of
 // the first display before there is a window; false if SDL cannot tell.
 bool usable_area(SDL_Window* window, SDL_Rect& area) {
@@ -75,10 +69,9 @@ int fitting_side(const SDL_Rect& area, int top, int left, int bottom, int right)
   return std::clamp(side, MIN_WINDOW_SIZE, WINDOW_SIZE);
 }
 
-// Fullscreen is toggled by F11 and by Alt+Enter (either Alt).
-bool toggles_fullscreen(const SDL_KeyboardEvent& key) {
-  return key.keysym.sym == SDLK_F11 ||
-         (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0);
+// What a keyboard event's key does, with either Alt held or not.
+Command key_command(const SDL_KeyboardEvent& key) {
+  return command_of(key.keysym.sym, (key.keysym.mod & KMOD_ALT) != 0);
 }
 
 // SDL's video drivers that show nothing on any screen. With no display to
@@ -129,7 +122,6 @@ Window::Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     fatal("Could not open the window: " + no_display_reason());
   }
-  // With the sRGB request first, then without it: some systems have no such framebuffer.
   // A screen too small for the whole window gets the largest square that fits.
   SDL_Rect area{};
   // The drivers that show nothing have no screen to fit (the offscreen one
@@ -137,46 +129,48 @@ Window::Window() {
   const bool shown = !is_unseen(SDL_GetCurrentVideoDriver());
   const bool area_known = shown && usable_area(nullptr, area);
   const int side = area_known ? fitting_side(area, 0, 0, 0, 0) : WINDOW_SIZE;
-  std::string error;
-  for (bool srgb : SRGB_FRAMEBUFFERS) {
-    request_context(srgb);
-    window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               side, side, WINDOW_FLAGS);
-    if (window_ != nullptr) {
-      context_ = SDL_GL_CreateContext(window_);
-      if (context_ != nullptr) {
-        srgb_requested_ = srgb;
-        break;
-      }
-      error = SDL_GetError();
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    } else {
-      error = SDL_GetError();
-    }
-  }
+  const std::string error = open_window(side);
   if (window_ == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     fatal("Could not open the window: " + error);
   }
-  if (shown) fit_decorations();
+  // The window manager frames the window once it is shown; its frame's size
+  // comes with the first events.
+  frame_pending_ = shown && !WINDOW_SIZED_BY_HOST;
+  fit_frame_once();
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
   set_icon(window_);
-#ifdef __EMSCRIPTEN__
-  target_ = std::make_unique<SrgbTarget>();
-  const PixelSize drawable = drawable_size();
-  target_->resize(drawable.width, drawable.height);
-#endif
+  output_ = std::make_unique<FrameOutput>(window_);
   // Controllers already plugged in are reported as added by the first poll.
   // Without the subsystem the game is played with the keyboard alone.
   controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
+std::string Window::open_window(int side) {
+  std::string error;
+  for (bool srgb : SRGB_REQUESTS) {
+    request_context(srgb);
+    window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               side, side, WINDOW_FLAGS);
+    if (window_ == nullptr) {
+      error = SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ != nullptr) {
+      srgb_requested_ = srgb;
+      return {};
+    }
+    error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  return error;
+}
+
 Window::~Window() {
-#ifdef __EMSCRIPTEN__
-  target_.reset();
-#endif
+  output_.reset();
   gamepads_.close_all();
   if (controllers_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_GL_DeleteContext(context_);
@@ -186,13 +180,17 @@ Window::~Window() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void Window::fit_decorations() {
+void Window::fit_frame_once() {
+  if (!frame_pending_ || fullscreen()) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  SDL_Rect area{};
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
-      !usable_area(window_, area)) {
-    return;  // nothing more is known than at its creation
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    frame_pending_ = false;  // the system cannot tell: nothing more is known than at its creation
+    return;
   }
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return;  // not framed yet, or never
+  frame_pending_ = false;
+  SDL_Rect area{};
+  if (!usable_area(window_, area)) return;
   const int side = fitting_side(area, top, left, bottom, right);
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -228,63 +226,84 @@ bool Window::poll_key_event(KeyEvent& event) {
   if (take_pending(event)) return true;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
-    if (gamepads_.handle(e, pad_keys_, pending_)) {
-      if (take_pending(event)) return true;
-      continue;
-    }
-    switch (e.type) {
-      case SDL_QUIT:
-        should_close_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            should_close_ = true;
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            damaged_ = true;
-#ifdef __EMSCRIPTEN__
-            target_->resize(drawable_size().width, drawable_size().height);
-#endif
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_ESCAPE) {
-          // A page cannot quit its tab: there Escape is left to the browser,
-          // which leaves fullscreen with it.
-#ifndef __EMSCRIPTEN__
-          if (e.type == SDL_KEYDOWN) should_close_ = true;
-#endif
-          break;
-        }
-        // The fullscreen keys never reach the game: F11 is no game key, and
-        // an Enter that went down with Alt comes up unseen too, while an
-        // Enter that the game saw go down is seen coming up, Alt or not.
-        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && toggles_fullscreen(e.key)) {
-          if (e.key.keysym.sym == SDLK_RETURN) return_toggled_ = true;
-          toggle_fullscreen();
-          break;
-        }
-        if (e.key.keysym.sym == SDLK_F11 ||
-            (e.key.keysym.sym == SDLK_RETURN && return_toggled_)) {
-          if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_RETURN) return_toggled_ = false;
-          break;
-        }
-        pad_keys_.keyboard(KeyEvent{e.key.keysym.sym, e.type == SDL_KEYDOWN}, pending_);
-        if (take_pending(event)) return true;
-        break;
-      default:
-        break;
-    }
+    if (on_event(e) && take_pending(event)) return true;
   }
+  fit_frame_once();
   return false;
+}
+
+bool Window::on_event(const SDL_Event& event) {
+  if (gamepads_.handle(event, pad_keys_, pending_)) return true;
+  switch (event.type) {
+    case SDL_QUIT:
+      should_close_ = true;
+      return false;
+    case SDL_WINDOWEVENT:
+      on_window_event(event.window);
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return on_key(event.key);
+    default:
+      return false;
+  }
+}
+
+void Window::on_window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      should_close_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      on_damage();
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::on_damage() {
+  damaged_ = true;
+  output_->resize(drawable_size());  // a page's canvas may have taken a new size
+}
+
+bool Window::on_key(const SDL_KeyboardEvent& key) {
+  const Command command = key_command(key);
+  if (command == Command::Quit) {
+    on_quit_key(key);
+    return false;
+  }
+  if (on_fullscreen_key(key, command)) return false;
+  pad_keys_.keyboard(KeyEvent{key.keysym.sym, key.type == SDL_KEYDOWN}, pending_);
+  return true;
+}
+
+void Window::on_quit_key(const SDL_KeyboardEvent& key) {
+  // A page cannot quit its tab: there the key is left to the browser, which
+  // leaves fullscreen with it.
+  if (CAN_QUIT && key.type == SDL_KEYDOWN) should_close_ = true;
+}
+
+bool Window::on_fullscreen_key(const SDL_KeyboardEvent& key, Command command) {
+  // The fullscreen keys never reach the game: F11 is no game key, and an
+  // Enter that went down with Alt comes up unseen too, while an Enter that
+  // the game saw go down is seen coming up, Alt or not.
+  const KeyCode code = key.keysym.sym;
+  const bool down = key.type == SDL_KEYDOWN;
+  const auto toggling = std::find(toggle_keys_down_.begin(), toggle_keys_down_.end(), code);
+  if (down && key.repeat == 0 && command == Command::ToggleFullscreen) {
+    if (toggling == toggle_keys_down_.end()) toggle_keys_down_.push_back(code);
+    toggle_fullscreen();
+    return true;
+  }
+  if (toggling != toggle_keys_down_.end()) {
+    if (!down) toggle_keys_down_.erase(toggling);
+    return true;
+  }
+  return command_of(code, false) == Command::ToggleFullscreen;
 }
 
 bool Window::take_damage() {
@@ -309,9 +328,4 @@ bool Window::hidden() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0 || drawable_size().empty();
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser shows the canvas once the step that drew it returns.
-void Window::swap() { target_->present(); }
-#else
-void Window::swap() { SDL_GL_SwapWindow(window_); }
-#endif
+void Window::swap() { output_->show(); }

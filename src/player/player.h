@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/key_bindings.h"
 #include "core/keys.h"
 #include "world/polar.h"
 #include "world/tile_set.h"
@@ -17,9 +18,9 @@ struct PlayerSettings {
   float max_jump_time = 0.35f;      // seconds
   float jump_cooldown_time = 0.1f;  // seconds
   float respawn_duration = 0.5f;    // seconds
-  KeyCode key_left = KEY_LEFT;
-  KeyCode key_right = KEY_RIGHT;
-  KeyCode key_jump = KEY_SPACE;
+  KeyCode key_left = key_of(Command::RunLeft);
+  KeyCode key_right = key_of(Command::RunRight);
+  KeyCode key_jump = key_of(Command::Jump);
 };
 
 // Standing counts as supported when the feet are less than this above a floor, in rings.

@@ -3,8 +3,9 @@
 // the test itself: the page loads cleanly, the title and a level frame at rest
 // match the desktop game's screenshots, the fade blends as on the desktop,
 // Enter starts the intro, the keys take the marker through level 1 into the
-// zoom to level 2, sound plays once a key was pressed, and a browser without
-// WebGL 2 gets the page's message.
+// zoom to level 2, sound plays once a key was pressed, Alt+Enter and Escape
+// switch the page's fullscreen, and a browser without WebGL 2 gets the page's
+// message.
 // Usage (under Xvfb): node --test browser_test.cjs, with
 //   GLIMMERWELL_WEB      the built page (out/web)
 //   GLIMMERWELL_FRAMES   the desktop's frames (tests/web/desktop_frames.sh)
@@ -207,6 +208,28 @@ test("the page plays the game", async (t) => {
   await t.test("the mixer has played a sound that is not silent", async () => {
     const loudest = await page.evaluate(() => window.__loudest);
     assert.ok(loudest > 0.01, `loudest sample ${loudest}`);
+  });
+
+  await t.test("Alt+Enter and Escape, read from the game's own key table, switch the page's fullscreen", async () => {
+    const keys = await page.evaluate(() => window.GLIMMERWELL_KEYS.map((k) => [k.key, k.alt, k.command]));
+    assert.deepEqual(keys.filter((k) => k[2] === "toggle-fullscreen"), [["F11", false, "toggle-fullscreen"],
+                                                                      ["Enter", true, "toggle-fullscreen"]]);
+    const fullscreen = (on) => page.waitForFunction((want) => !!document.fullscreenElement === want,
+                                                    { timeout: LONG * 1000 }, on);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await fullscreen(true);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await fullscreen(false);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await fullscreen(true);
+    await page.keyboard.press("Escape");
+    await fullscreen(false);
   });
 
   await t.test("nothing went wrong on the way", async () => {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the browser version into out/web/: index.html (and its icon.png), glimmerwell.js,
-# glimmerwell.wasm and glimmerwell.data (the assets). Installs what is missing
+# Builds the browser version into out/web/: index.html (and its icon.png and
+# keys.js, the game's keys), glimmerwell.js, glimmerwell.wasm and
+# glimmerwell.data (the assets). Installs what is missing
 # first, and builds the libraries once (tools/web/libs.sh keeps them in a cache).
 # Serve the folder with tools/web/serve.sh.
 set -euo pipefail
@@ -15,5 +16,6 @@ emcmake cmake -S "$root" -B "$root/out/web-build" -DCMAKE_BUILD_TYPE=Release "${
   -DGLIMMERWELL_WEB_PREFIX="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/web-build" --target glimmerwell -j "$(nproc)" >/dev/null
 mkdir -p "$root/out/web"
-cp "$root/web/index.html" "$root/out/web-build/glimmerwell".{js,wasm,data} "$root/out/web/"
+cp "$root/web/index.html" "$root/out/web-build/glimmerwell".{js,wasm,data} \
+  "$root/out/web-build/keys.js" "$root/out/web/"
 cp "$root/assets/icons/glimmerwell.png" "$root/out/web/icon.png"
