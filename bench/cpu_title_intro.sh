@@ -12,6 +12,7 @@
 #   the build dir must hold the title_bench and floor_loop targets; another
 #   title_bench binary (an earlier build's, say) is measured in the same
 #   rounds, run from its own source dir (for its own assets) if given.
+#   SCREENS=window or SCREENS=fullscreen measures only that one.
 set -euo pipefail
 
 source_dir=$(realpath "${2:-$(dirname "$0")/..}")
@@ -21,6 +22,7 @@ floor="$build_dir/floor_loop"
 other=${3:+$(realpath "$3")}
 other_dir=$(realpath "${4:-$source_dir}")
 ROUNDS=${5:-3}
+SCREENS=${SCREENS:-both}
 [ -x "$bench" ] && [ -x "$floor" ] || { echo "build title_bench and floor_loop in $build_dir first" >&2; exit 1; }
 
 WARM_UP=2   # seconds before the fill is measured
@@ -49,6 +51,8 @@ measure_fill() {
 # figures as "title fade intro peak_kib".
 measure_game() {
   (cd "$1" && exec "$2" cpu "${@:3}") >"$work/game" 2>&1 || { cat "$work/game" >&2; exit 1; }
+  # A game that ended before its title was measured (its window closed) has no figures.
+  grep -q '^peak memory at the title: [0-9]' "$work/game" || { cat "$work/game" >&2; exit 1; }
   awk '/^cpu title:/ {t = $3} /^cpu fade:/ {f = $3} /^cpu intro:/ {i = $3}
        /^peak memory at the title:/ {m = $6} END {print t, f, i, m}' "$work/game"
 }
@@ -88,7 +92,9 @@ summary() {
 }
 
 echo "load before: $(load)"
-rounds "800 x 800 window"
-start_display 1920x1080 wm
-rounds "1920 x 1080 fullscreen" fullscreen
+if [ "$SCREENS" != fullscreen ]; then rounds "800 x 800 window"; fi
+if [ "$SCREENS" != window ]; then
+  start_display 1920x1080 wm
+  rounds "1920 x 1080 fullscreen" fullscreen
+fi
 echo "load after: $(load)"
