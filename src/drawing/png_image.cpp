@@ -11,14 +11,13 @@
 // reason.
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <system_error>
 
+#include "core/asset_file.h"
 #include "core/fatal.h"
 #include "drawing/image.h"
 
@@ -26,7 +25,6 @@ namespace {
 
 constexpr std::size_t PNG_SIGNATURE_BYTES = 8;
 constexpr std::size_t ERROR_TEXT_CAPACITY = 200;
-constexpr std::size_t FILE_READ_CHUNK = 64 * 1024;  // bytes per fread
 
 // The decoder's state, shared with libpng's callbacks through png_get_io_ptr /
 // png_get_error_ptr. Plain data only.
@@ -226,24 +224,14 @@ bool PngDecoder::decode(std::size_t max_bytes, std::string& error) {
   return true;
 }
 
-// The whole file at `path`; false, with the message that names it, if it cannot be read.
+// The whole file at `path`, read as every asset is (core/asset_file.h): a
+// pipe, a device or a huge file is refused before a byte is read. False, with
+// the message that names the file, if it cannot be read.
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& message) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) {
-    message = could_not_load(path, std::generic_category().message(errno));
-    return false;
-  }
-  std::size_t got = 0;
-  do {
-    bytes.resize(bytes.size() + FILE_READ_CHUNK);
-    got = std::fread(bytes.data() + bytes.size() - FILE_READ_CHUNK, 1, FILE_READ_CHUNK, file.get());
-    bytes.resize(bytes.size() - FILE_READ_CHUNK + got);
-  } while (got == FILE_READ_CHUNK);
-  if (std::ferror(file.get())) {
-    message = could_not_load(path, std::generic_category().message(errno));
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (read_asset_file(path, bytes, reason)) return true;
+  message = could_not_load(path, reason);
+  return false;
 }
 
 }  // namespace

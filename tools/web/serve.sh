@@ -4,4 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ -f "$root/out/web/index.html" ] || { echo "No out/web/index.html: run tools/web/build.sh first" >&2; exit 1; }
-exec python3 -m http.server "${PORT:-8080}" --bind 127.0.0.1 --directory "$root/out/web"
+# Isolated (-I): Python looks for its modules in its own library only, never in
+# the directory this is started from, where a folder named `http` would
+# otherwise run in place of the server.
+exec python3 -I -m http.server "${PORT:-8080}" --bind 127.0.0.1 --directory "$root/out/web"
