@@ -1,15 +1,8 @@
 #include "app.h"
 
 #include "drawing/glyph_cache.h"
-#include "drawing/texture_file.h"
-#include "game/title_phase.h"
 #include "platform/gl_canvas.h"
 #include "platform/sound_system.h"
-
-std::vector<ImageRequest> first_frame_images() {
-  return {icon_request(), texture_request(TitlePhase::TITLE_IMAGE),
-          texture_request(TitlePhase::PRESS_ENTER_IMAGE)};
-}
 
 App::App()
     : canvas_(std::make_unique<GlCanvas>()),
@@ -23,6 +16,7 @@ void App::run(Window& window, RunObserver* observer) {
     App& app;
     ~StopOnExit() { app.stop(); }
   } stop_on_exit{*this};
+  canvas_->expect_drawable(window.drawable_size());  // the first frame's images are made for it
   start();
   loop(window, observer);
 }
@@ -32,7 +26,6 @@ void App::start() {
   glyphs_ = GlyphCache::open(FONT_FILE);  // a missing font is tolerated: no text
   for (const SoundFile& file : SOUND_FILES) bind_sound(file.sound, file.path);
   set_music_volume(1.0f);
-  canvas_->warm_up_images();  // while the title's images may still be decoding
   game_.enter(keys_, *canvas_);
 }
 
@@ -83,11 +76,9 @@ bool App::render(PixelSize drawable, bool damaged) {
   frame.start_frame(picture.view.width, picture.view.height, picture.scale);
   game_.render(frame, glyphs_.get());
 
-  // Textures are compared by identity: after a switch they may be new ones at old addresses.
   // A drawable of another size (fullscreen on or off) is drawn anew even
   // before its window event comes.
-  const bool unchanged = shown_valid_ && !damaged && game_.switches == shown_switches_ &&
-                         drawable.width == shown_drawable_.width &&
+  const bool unchanged = shown_valid_ && !damaged && drawable.width == shown_drawable_.width &&
                          drawable.height == shown_drawable_.height &&
                          frame.same_as(frames_[shown_]);
   // Once the first frame is on screen, each render event does one piece of
@@ -104,7 +95,6 @@ bool App::render(PixelSize drawable, bool damaged) {
   canvas_->end_frame();
   shown_ = 1 - shown_;
   shown_valid_ = true;
-  shown_switches_ = game_.switches;
   shown_drawable_ = drawable;
   return true;
 }

@@ -8,13 +8,10 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "core/capabilities.h"
 #include "core/event_loop.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
-#include "drawing/images_ahead.h"
 #include "game/game.h"
 #include "platform/frame_size.h"
 #include "platform/window.h"
@@ -36,10 +33,6 @@ class RunObserver {
 };
 
 inline constexpr const char* FONT_FILE = "assets/fonts/FiraSans-Regular.ttf";  // from the working directory
-
-// What main() has decoded ahead (images_ahead.h) before it opens the window:
-// the window's icon and the images of the title's first frame.
-std::vector<ImageRequest> first_frame_images();
 
 class App final : public LoopClient {
  public:
@@ -90,7 +83,6 @@ class App final : public LoopClient {
   FrameRecord frames_[2];
   int shown_ = 0;                      // index of the frame on screen
   bool shown_valid_ = false;           // the window shows frames_[shown_]
-  std::uint64_t shown_switches_ = 0;   // game_.switches when it was drawn
   PixelSize shown_drawable_;           // the drawable it was drawn on
   // While the loop runs: its window, its state, and who watches it.
   Window* window_ = nullptr;
@@ -99,14 +91,12 @@ class App final : public LoopClient {
   LoopTime step_started_{0};  // when the step being watched began; only an observer reads it
 };
 
-// Everything the running game needs, in one object: the images of the first
-// frame, decoded while the window opens (where there is a thread for it);
-// the window (the App needs its context); then the App, which holds the
-// loop's state. Destroyed in reverse, the App and its OpenGL objects before
+// Everything the running game needs, in one object: the window (made first,
+// before anything is read, and the App needs its context); then the App,
+// which holds the loop's state. Destroyed in reverse, the App and its OpenGL objects before
 // the window. main() makes it on the heap and hands it to the loop through
 // the App: in a page the browser runs the loop on after main()'s stack is gone.
 struct Session {
-  ImagesAhead ahead{first_frame_images(), HAS_THREADS};
   Window window;
   App app;
 

@@ -1,10 +1,11 @@
 // Glimmerwell: opens the window, runs the game until the window closes, and
 // shuts down in order (the App and its OpenGL objects before the window).
-// The only output ever is the message of a fatal error, on stderr.
-// The images decoded ahead, the window and the App live in one Session on
-// the heap, which the loop reaches through one pointer: in the browser the
-// loop runs on after this call's stack has been given up, with nothing on it
-// that the loop uses.
+// Nothing is read before the window is open: a window that cannot be opened
+// stops the game at once. The only output ever is the message of a fatal
+// error, on stderr.
+// The window and the App live in one Session on the heap, which the loop
+// reaches through one pointer: in the browser the loop runs on after this
+// call's stack has been given up, with nothing on it that the loop uses.
 #include <cstdio>
 #include <exception>
 #include <memory>

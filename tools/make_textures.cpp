@@ -1,6 +1,9 @@
 // Generates the game's three textures into assets/textures/: the title screen (title.png),
-// the blinking prompt (press_enter.png) and the heart of the closing scene (heart.png);
-// and its icon, assets/icons/glimmerwell.png, for the window and the desktop.
+// the blinking prompt (press_enter.png) and the heart of the closing scene (heart.png),
+// each at its size in window pixels and in the sharper sets beside it (title@2x.png,
+// title@3x.png, ...: two and three image pixels a window pixel, for pictures shown
+// larger; drawing/texture_file.h), every set drawn afresh at its own size; and the
+// game's icon, assets/icons/glimmerwell.png, for the window and the desktop.
 // Shapes are drawn from signed distances with antialiased edges, text with FreeType from
 // assets/fonts/FiraSans-Regular.ttf; the output is the same on every run.
 // Usage: make_textures [repository root]   (default: the nearest ancestor of the working
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "core/fatal.h"
+#include "drawing/texture_file.h"
 
 namespace fs = std::filesystem;
 
@@ -51,8 +55,8 @@ constexpr Rgb HEART_RIM_RGB = from_bytes(255, 128, 118);   // lighter red for th
 // Canvas: premultiplied RGBA floats, composited with "over".
 
 // Shapes and text are laid out in design pixels, the window pixels the game
-// draws the image at; the image holds TEXTURE_DENSITY of its own pixels to a
-// design pixel.
+// draws the image at; the image holds `density` of its own pixels to a design
+// pixel.
 struct Canvas {
   int width = 0;   // image pixels
   int height = 0;
@@ -60,13 +64,8 @@ struct Canvas {
   std::vector<float> rgba;  // premultiplied, rows top to bottom
 };
 
-// The game draws its textures at 2.7 image pixels a window pixel: a picture
-// 2160 pixels high (a 3840 x 2160 screen) shows them one to one, smaller
-// pictures sample them through mipmaps.
-constexpr double TEXTURE_DENSITY = 2.7;
-
 // An image of width x height design pixels, rounded to whole image pixels.
-Canvas make_canvas(int width, int height, double density = TEXTURE_DENSITY) {
+Canvas make_canvas(int width, int height, double density) {
   const auto w = static_cast<int>(std::lround(width * density));
   const auto h = static_cast<int>(std::lround(height * density));
   const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -289,21 +288,22 @@ void draw_text_centred(Canvas& canvas, const Font& font, const std::string& text
 // PNG output: straight-alpha RGBA, 8 bits a channel.
 
 void write_png(const Canvas& canvas, const fs::path& path) {
+  auto to_byte = [](float v) {
+    return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   std::vector<png_byte> bytes(canvas.rgba.size());
   for (std::size_t i = 0; i < canvas.rgba.size(); i += 4) {
     const float alpha = canvas.rgba[i + 3];
-    // Fully transparent pixels carry the window's grey, so nothing darker or lighter
-    // can bleed into an edge if the image is ever filtered.
-    const Rgb colour = alpha > 0.0f ? Rgb{canvas.rgba[i] / alpha, canvas.rgba[i + 1] / alpha,
-                                          canvas.rgba[i + 2] / alpha}
-                                    : BACKGROUND_RGB;
-    auto to_byte = [](float v) {
-      return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    const png_byte alpha_byte = to_byte(alpha);
+    // Pixels that are fully transparent once written carry the window's grey:
+    // the game filters the images' edges in straight alpha over that grey.
+    const Rgb colour = alpha_byte > 0 ? Rgb{canvas.rgba[i] / alpha, canvas.rgba[i + 1] / alpha,
+                                            canvas.rgba[i + 2] / alpha}
+                                      : BACKGROUND_RGB;
     bytes[i] = to_byte(colour.r);
     bytes[i + 1] = to_byte(colour.g);
     bytes[i + 2] = to_byte(colour.b);
-    bytes[i + 3] = to_byte(alpha);
+    bytes[i + 3] = alpha_byte;
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -469,8 +469,8 @@ constexpr Sparkle SPARKLES[] = {{{738.0, 246.0}, 15.0, 0.95f}, {{760.0, 275.0}, 
 
 // Title: the name above the blinking prompt (drawn by the game at (200, 475), 400 x 60),
 // over the curved ground of the ring world with the orange marker running on it.
-Canvas make_title(const Font& font) {
-  Canvas canvas = make_canvas(TITLE_SIZE, TITLE_SIZE);
+Canvas make_title(const Font& font, int density) {
+  Canvas canvas = make_canvas(TITLE_SIZE, TITLE_SIZE, density);
   draw_world(canvas);
   draw_text_centred(canvas, font, "Glimmerwell", TITLE_TEXT_SIZE, TITLE_TEXT_CENTRE, TEXT_RGB);
   for (const Sparkle& s : SPARKLES)
@@ -484,8 +484,8 @@ constexpr int PRESS_ENTER_WIDTH = 400;   // pixels
 constexpr int PRESS_ENTER_HEIGHT = 60;   // pixels
 constexpr int PRESS_ENTER_TEXT_SIZE = 36;  // pixels
 
-Canvas make_press_enter(const Font& font) {
-  Canvas canvas = make_canvas(PRESS_ENTER_WIDTH, PRESS_ENTER_HEIGHT);
+Canvas make_press_enter(const Font& font, int density) {
+  Canvas canvas = make_canvas(PRESS_ENTER_WIDTH, PRESS_ENTER_HEIGHT, density);
   draw_text_centred(canvas, font, "press enter", PRESS_ENTER_TEXT_SIZE,
                     {PRESS_ENTER_WIDTH / 2.0, PRESS_ENTER_HEIGHT / 2.0}, TEXT_RGB);
   return canvas;
@@ -504,8 +504,8 @@ constexpr double OUTLINE_OFFSET = 8.0;    // pixels from the heart to the outlin
 constexpr double OUTLINE_WIDTH = 3.0;     // pixels
 constexpr float OUTLINE_ALPHA = 0.6f;
 
-Canvas make_heart() {
-  Canvas canvas = make_canvas(HEART_CANVAS_WIDTH, HEART_CANVAS_HEIGHT);
+Canvas make_heart(int density) {
+  Canvas canvas = make_canvas(HEART_CANVAS_WIDTH, HEART_CANVAS_HEIGHT, density);
   // Half-diagonal of the square: the width is that times (1 + sqrt 2), the height times
   // (1.5 + sqrt 2 / 2), from the lobes' tops to the tip.
   const double h = HEART_WIDTH / (1.0 + std::numbers::sqrt2);
@@ -599,9 +599,11 @@ int main(int argc, char** argv) {
     open_font(font, root / FONT_PATH);
     const fs::path out = root / TEXTURES_DIR;
     fs::create_directories(out);
-    write_png(make_title(font), out / "title.png");
-    write_png(make_press_enter(font), out / "press_enter.png");
-    write_png(make_heart(), out / "heart.png");
+    for (int density = 1; density <= MAX_TEXTURE_DENSITY; ++density) {
+      write_png(make_title(font, density), out / texture_set_file("title.png", density));
+      write_png(make_press_enter(font, density), out / texture_set_file("press_enter.png", density));
+      write_png(make_heart(density), out / texture_set_file("heart.png", density));
+    }
     fs::create_directories((root / ICON_PATH).parent_path());
     write_png(make_icon(), root / ICON_PATH);
   } catch (const std::exception& error) {

@@ -11,7 +11,6 @@
 #include <exception>
 
 #include "app.h"
-#include "drawing/images_ahead.h"
 #include "platform/window.h"
 
 namespace {
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
   }
   try {
     FirstFrameNote note(argv[1]);
-    const ImagesAhead ahead(first_frame_images());
     Window window;
     App app;
     app.run(window, &note);

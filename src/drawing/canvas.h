@@ -11,25 +11,28 @@
 #include <span>
 #include <vector>
 
+#include "core/background_work.h"
 #include "core/live_count.h"
 #include "drawing/geometry.h"
 #include "drawing/image.h"
-#include "drawing/mipmaps.h"
 #include "drawing/triangle_sink.h"
 
-// A texture owned by whoever loaded it; released when dropped.
+// A texture owned by whoever loaded it; released when dropped. Never changes once made.
 class Texture {
  public:
   Texture(int width, int height);
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   virtual ~Texture();
-  int width() const { return width_; }
+  int width() const { return width_; }    // pixels
   int height() const { return height_; }
+  // Process-wide, never reused: two textures with one serial are one texture.
+  std::uint64_t serial() const { return serial_; }
 
  private:
   int width_;
   int height_;
+  std::uint64_t serial_;
   LiveCount<Texture> counted_;  // for leak checks: live_count<Texture>(), every implementation
 };
 
@@ -111,8 +114,7 @@ class Canvas {
   // that it stays sharp at any size.
   virtual double pixel_scale() const = 0;
 
-  // The whole screen, bars beside the picture included: colour buffer to
-  // `colour`, depth cleared, stencil to 0.
+  // The whole screen, bars beside the picture included, to `colour`.
   virtual void clear(Colour colour) = 0;
 
   // `colour` blended over the whole screen, bars beside the picture included
@@ -130,7 +132,10 @@ class Canvas {
   virtual void layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
                           const LayerPlacement& placement, Colour colour) = 0;
 
-  // An image at its own pixel size with its top-left corner at (x, y), untinted.
+  // An image with its top-left corner at (x, y), one unit of `t` to a pixel
+  // of the texture, untinted. Sampled bilinearly, from the one size it has:
+  // sharp where the texture's pixels meet the screen's one to one, as the
+  // game's images do in a picture of their scale (texture_file.h).
   virtual void image(const Transform& t, const Texture& texture, double x, double y) = 0;
 
   // One glyph: the atlas rectangle (in atlas pixels) drawn at (x, y) with size (w, h), tinted.
@@ -138,20 +143,41 @@ class Canvas {
                      int h, double x, double y, Colour colour) = 0;
 };
 
+// A texture being made a band of rows at a time (ResourceFactory::start_texture).
+class TextureMaking {
+ public:
+  virtual ~TextureMaking() = default;
+  // Makes the next band of rows; true once the texture is whole.
+  virtual bool step() = 0;
+  // The texture, once step() has said true.
+  virtual std::unique_ptr<Texture> take() = 0;
+};
+
 // Makes what a canvas draws: textures and layer meshes (on the GPU for
 // OpenGL). Kept apart from the drawing calls, so that drawing a frame
 // allocates nothing: phases make theirs when they enter, or in a step of
 // their own before they draw. What one makes, only the canvas of the same
-// implementation draws.
+// implementation draws. It also tells what the platform it draws on is like
+// where that decides what to make: the picture's scale, and how work beside
+// the game runs.
 class ResourceFactory {
  public:
   virtual ~ResourceFactory() = default;
 
-  // Makes a texture from 8-bit RGBA pixels with their mipmap levels
-  // (mipmaps.h), drawn through them when drawn smaller than it is.
-  virtual std::unique_ptr<Texture> make_texture(const MipmappedImage& image) = 0;
+  // Makes a texture from 8-bit RGBA pixels (straight alpha, sRGB colour), at once.
+  std::unique_ptr<Texture> make_texture(Image image);
+  // The same a band of rows a step, so that a large image reaches the GPU
+  // without holding up a frame: what the steps make may not be drawn before
+  // the texture is whole.
+  virtual std::unique_ptr<TextureMaking> start_texture(Image image) = 0;
 
   // Makes a layer mesh from `data`. Not for every frame: a level makes one
   // when a level is loaded into a layer.
   virtual std::unique_ptr<LayerMesh> make_layer_mesh(const LayerMeshData& data) = 0;
+
+  // Screen pixels to a window pixel in the frames drawn now (the last one;
+  // before the first, the one it will be drawn at): images are made for it.
+  virtual double picture_scale() const = 0;
+  // How work beside the game runs on this platform (core/background_work.h).
+  virtual WorkMode work_mode() const = 0;
 };

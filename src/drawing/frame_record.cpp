@@ -10,29 +10,34 @@ void FrameRecord::start_frame(double view_width, double view_height, double pixe
   view_height_ = view_height;
   pixel_scale_ = pixel_scale;
   calls_.clear();
+  sources_.clear();
   vertices_.clear();
   batch_sizes_.clear();
 }
 
 bool FrameRecord::same_as(const FrameRecord& other) const {
   return view_width_ == other.view_width_ && view_height_ == other.view_height_ &&
-         pixel_scale_ == other.pixel_scale_ &&
-         calls_ == other.calls_ && batch_sizes_ == other.batch_sizes_ &&
-         vertices_ == other.vertices_;
+         pixel_scale_ == other.pixel_scale_ && calls_ == other.calls_ &&
+         batch_sizes_ == other.batch_sizes_ && vertices_ == other.vertices_;
+}
+
+void FrameRecord::add(const Call& call, const Source& source) {
+  calls_.push_back(call);
+  sources_.push_back(source);
 }
 
 void FrameRecord::clear(Colour colour) {
   Call call;
   call.kind = Kind::Clear;
   call.colour = colour;
-  calls_.push_back(call);
+  add(call);
 }
 
 void FrameRecord::fill_screen(Colour colour) {
   Call call;
   call.kind = Kind::Screen;
   call.colour = colour;
-  calls_.push_back(call);
+  add(call);
 }
 
 void FrameRecord::fill_rect(const Transform& t, double x, double y, double w, double h,
@@ -45,7 +50,7 @@ void FrameRecord::fill_rect(const Transform& t, double x, double y, double w, do
   call.y = y;
   call.w = w;
   call.h = h;
-  calls_.push_back(call);
+  add(call);
 }
 
 void FrameRecord::triangle_list(const Transform& t, Colour colour,
@@ -54,14 +59,15 @@ void FrameRecord::triangle_list(const Transform& t, Colour colour,
   call.kind = Kind::Triangles;
   call.t = t;
   call.colour = colour;
-  call.first_vertex = vertices_.size();
+  Source source;
+  source.first_vertex = vertices_.size();
   call.first_batch = batch_sizes_.size();
   fill([&](std::span<const Vec2> batch) {
     vertices_.insert(vertices_.end(), batch.begin(), batch.end());
     batch_sizes_.push_back(batch.size());
   });
   call.batch_count = batch_sizes_.size() - call.first_batch;
-  calls_.push_back(call);
+  add(call, source);
 }
 
 void FrameRecord::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t part,
@@ -70,21 +76,24 @@ void FrameRecord::layer_mesh(const Transform& t, const LayerMesh& mesh, std::siz
   call.kind = Kind::Layer;
   call.t = t;
   call.colour = colour;
-  call.mesh = &mesh;
   call.mesh_serial = mesh.serial();
   call.part = part;
   call.placement = placement;
-  calls_.push_back(call);
+  Source source;
+  source.mesh = &mesh;
+  add(call, source);
 }
 
 void FrameRecord::image(const Transform& t, const Texture& texture, double x, double y) {
   Call call;
   call.kind = Kind::Image;
   call.t = t;
-  call.texture = &texture;
+  call.texture_serial = texture.serial();
   call.x = x;
   call.y = y;
-  calls_.push_back(call);
+  Source source;
+  source.texture = &texture;
+  add(call, source);
 }
 
 void FrameRecord::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y,
@@ -93,7 +102,7 @@ void FrameRecord::glyph(const Transform& t, const GlyphAtlasPage& page, int src_
   call.kind = Kind::Glyph;
   call.t = t;
   call.colour = colour;
-  call.page = &page;
+  call.page_id = page.id;
   call.page_version = page.version;
   call.src_x = src_x;
   call.src_y = src_y;
@@ -101,11 +110,15 @@ void FrameRecord::glyph(const Transform& t, const GlyphAtlasPage& page, int src_
   call.src_h = h;
   call.x = x;
   call.y = y;
-  calls_.push_back(call);
+  Source source;
+  source.page = &page;
+  add(call, source);
 }
 
 void FrameRecord::replay(Canvas& target) const {
-  for (const Call& call : calls_) {
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    const Call& call = calls_[i];
+    const Source& source = sources_[i];
     switch (call.kind) {
       case Kind::Clear:
         target.clear(call.colour);
@@ -118,7 +131,7 @@ void FrameRecord::replay(Canvas& target) const {
         break;
       case Kind::Triangles:
         target.triangle_list(call.t, call.colour, [&](const TriangleSink& sink) {
-          std::size_t start = call.first_vertex;
+          std::size_t start = source.first_vertex;
           for (std::size_t b = call.first_batch; b < call.first_batch + call.batch_count; ++b) {
             sink(std::span<const Vec2>(vertices_.data() + start, batch_sizes_[b]));
             start += batch_sizes_[b];
@@ -126,13 +139,13 @@ void FrameRecord::replay(Canvas& target) const {
         });
         break;
       case Kind::Layer:
-        target.layer_mesh(call.t, *call.mesh, call.part, call.placement, call.colour);
+        target.layer_mesh(call.t, *source.mesh, call.part, call.placement, call.colour);
         break;
       case Kind::Image:
-        target.image(call.t, *call.texture, call.x, call.y);
+        target.image(call.t, *source.texture, call.x, call.y);
         break;
       case Kind::Glyph:
-        target.glyph(call.t, *call.page, call.src_x, call.src_y, call.src_w, call.src_h, call.x,
+        target.glyph(call.t, *source.page, call.src_x, call.src_y, call.src_w, call.src_h, call.x,
                      call.y, call.colour);
         break;
     }

@@ -3,10 +3,10 @@
 // compares it with the frame already on screen and replays it onto the OpenGL
 // canvas only when something changed: a still screen, such as the title
 // between two blinks, then costs no drawing and no buffer swap.
-// Textures are compared by identity, so the App forgets the frame on screen
-// whenever the phase changes (the only time textures are made or released).
-// Layer meshes are kept by reference and serial: they must outlive the
-// replay, and a mesh never changes, so the same serial is the same triangles.
+// Two frames are the same when every call draws the same thing: textures and
+// layer meshes are compared by serial (neither changes once made, and no
+// serial is used twice), glyph pages by id and version. What a call names is
+// kept by reference for the replay, so it must outlive the replay.
 #pragma once
 
 #include <cstddef>
@@ -45,36 +45,39 @@ class FrameRecord : public Canvas {
  private:
   enum class Kind : std::uint8_t { Clear, Screen, Rect, Triangles, Layer, Image, Glyph };
 
+  // What one call draws: every field is compared between frames.
   struct Call {
     Kind kind = Kind::Clear;
     Transform t;
     Colour colour;
     double x = 0.0, y = 0.0, w = 0.0, h = 0.0;  // rect, image and glyph placement
-    const Texture* texture = nullptr;
-    const GlyphAtlasPage* page = nullptr;
+    std::uint64_t texture_serial = 0;
+    int page_id = 0;
     std::uint64_t page_version = 0;             // glyph pages grow: a new version draws anew
     int src_x = 0, src_y = 0, src_w = 0, src_h = 0;
-    std::size_t first_vertex = 0;               // where its batches start in vertices_
     std::size_t first_batch = 0;                // triangle batches in batch_sizes_
     std::size_t batch_count = 0;
-    const LayerMesh* mesh = nullptr;            // by reference; compared by serial
     std::uint64_t mesh_serial = 0;
     std::size_t part = 0;
     LayerPlacement placement;
-    friend bool operator==(const Call& a, const Call& b) {
-      return a.kind == b.kind && a.t == b.t && a.colour == b.colour && a.x == b.x && a.y == b.y &&
-             a.w == b.w && a.h == b.h && a.texture == b.texture && a.page == b.page &&
-             a.page_version == b.page_version && a.src_x == b.src_x && a.src_y == b.src_y &&
-             a.src_w == b.src_w && a.src_h == b.src_h && a.first_batch == b.first_batch &&
-             a.batch_count == b.batch_count && a.mesh_serial == b.mesh_serial && a.part == b.part &&
-             a.placement == b.placement;
-    }
+    friend bool operator==(const Call&, const Call&) = default;
   };
+  // Where to find what a call names, for its replay; not compared.
+  struct Source {
+    const Texture* texture = nullptr;
+    const GlyphAtlasPage* page = nullptr;
+    const LayerMesh* mesh = nullptr;
+    std::size_t first_vertex = 0;  // where its batches start in vertices_
+  };
+
+  void add(const Call& call, const Source& source);
+  void add(const Call& call) { add(call, Source()); }
 
   double view_width_;
   double view_height_;
   double pixel_scale_ = 1.0;
   std::vector<Call> calls_;
+  std::vector<Source> sources_;          // one a call
   std::vector<Vec2> vertices_;           // every triangle batch, one after another
   std::vector<std::size_t> batch_sizes_;  // vertices per batch, in order
 };

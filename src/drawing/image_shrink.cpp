@@ -50,11 +50,6 @@ Image shrink_to_fit(const Image& image, int max_side) {
   const int out_w = std::max(1, static_cast<int>(std::lround(image.width * scale)));
   const int out_h = std::max(1, static_cast<int>(std::lround(image.height * scale)));
 
-  std::array<float, 256> linear{};
-  for (std::size_t v = 0; v < linear.size(); ++v) {
-    linear[v] = static_cast<float>(srgb_to_linear(static_cast<double>(v) / BYTE_MAX));
-  }
-
   // Rows first: each input row shrunk to out_w premultiplied linear pixels.
   const auto column_taps = box_taps(image.width, out_w);
   std::vector<float> rows(static_cast<std::size_t>(out_w) * image.height * CHANNELS, 0.0f);
@@ -65,7 +60,7 @@ Image shrink_to_fit(const Image& image, int max_side) {
       for (const Tap& tap : column_taps[static_cast<std::size_t>(x)]) {
         const std::uint8_t* p = in + static_cast<std::size_t>(tap.source) * CHANNELS;
         const float alpha = p[ALPHA] / BYTE_MAX;
-        for (int c = 0; c < ALPHA; ++c) out[x * CHANNELS + c] += tap.weight * alpha * linear[p[c]];
+        for (int c = 0; c < ALPHA; ++c) out[x * CHANNELS + c] += tap.weight * alpha * srgb_byte_to_linear(p[c]);
         out[x * CHANNELS + ALPHA] += tap.weight * alpha;
       }
     }

@@ -1,14 +1,14 @@
 #include "game/end_phase.h"
 
 #include "drawing/text.h"
-#include "drawing/texture_file.h"
 #include "drawing/window_units.h"
 #include "game/phase.h"
 
 void EndPhase::enter(KeyMap&, ScreenFade&, ResourceFactory& resources) {
-  heart_image.reset();
-  heart_image = load_texture(resources, "heart.png");
+  heart_image.load(resources, HEART_IMAGE);
 }
+
+void EndPhase::prepare(ResourceFactory& resources) { heart_image.prepare(resources); }
 
 PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {
   if (flashing) {
@@ -45,10 +45,10 @@ PhaseSwitch EndPhase::update(float dt, const KeyMap&, ScreenFade& fade) {
 
 void EndPhase::render(Canvas& canvas, GlyphCache* glyphs) const {
   const Transform base = Transform::identity();
-  if (heart_image) {
+  if (heart_image.loaded()) {
     const ViewCentre centre = view_centre(canvas);
-    draw_image(canvas, base, *heart_image, centre.x - image_width(*heart_image) / 2.0,
-               centre.y - image_height(*heart_image) / 2.0);
+    heart_image.draw(canvas, base, centre.x - heart_image.width() / 2.0,
+                     centre.y - heart_image.height() / 2.0);
   }
   if (!finished && glyphs) {
     draw_text_lines(canvas, *glyphs, entries[entry_index], END_TEXT_POINTS, TextAnchor::Centre,

@@ -11,6 +11,7 @@
 #include "core/gamepad_keys.h"
 #include "core/keys.h"
 #include "drawing/canvas.h"
+#include "drawing/texture_file.h"
 #include "drawing/window_units.h"
 #include "game/fade.h"
 #include "player/player_ghosts.h"
@@ -55,6 +56,7 @@ inline constexpr std::array<const char*, 13> END_ENTRIES{
 
 struct EndPhase {
   static constexpr PadMode PAD_MODE = PadMode::Play;  // waits for nothing
+  static constexpr const char* HEART_IMAGE = "heart.png";  // texture file (texture_file.h)
   PlayerGhosts ghosts;
   std::size_t entry_index = 0;  // the entry shown
   std::size_t flash_step = 0;   // flash steps started, 0 to 5
@@ -64,9 +66,11 @@ struct EndPhase {
   std::array<const char*, 13> entries = END_ENTRIES;
   Vec2 marker_position{0.25f, 0.0f};  // (radius in window units, angle in radians)
   Vec2 marker_velocity{0.0f, 3.0f};   // change per second
-  std::unique_ptr<Texture> heart_image;
+  TextureFile heart_image;  // none until enter
 
   void enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources);
   PhaseSwitch update(float dt, const KeyMap& keys, ScreenFade& fade);
+  // The heart's set for the scale the picture is shown at (texture_file.h).
+  void prepare(ResourceFactory& resources);
   void render(Canvas& canvas, GlyphCache* glyphs) const;
 };

@@ -1,6 +1,5 @@
 #include "game/title_phase.h"
 
-#include "drawing/texture_file.h"
 #include "game/phase.h"
 
 namespace {
@@ -15,10 +14,8 @@ constexpr double PRESS_ENTER_Y = 475.0;
 void TitlePhase::enter(KeyMap& keys, ScreenFade& fade, ResourceFactory& resources) {
   register_key(keys, start_key, KeyState::Up);
   reset_fade(fade);
-  title_image.reset();
-  title_image = load_texture(resources, TITLE_IMAGE);
-  press_enter_image.reset();
-  press_enter_image = load_texture(resources, PRESS_ENTER_IMAGE);
+  title_image.load(resources, TITLE_IMAGE);
+  press_enter_image.load(resources, PRESS_ENTER_IMAGE);
   blink_timer = BLINK_PERIOD;
   press_enter_visible = true;
 }
@@ -42,10 +39,15 @@ PhaseSwitch TitlePhase::update(float dt, const KeyMap& keys, ScreenFade& fade) {
   return nullptr;
 }
 
+void TitlePhase::prepare(ResourceFactory& resources) {
+  title_image.prepare(resources);
+  press_enter_image.prepare(resources);
+}
+
 void TitlePhase::render(Canvas& canvas, GlyphCache* /*glyphs*/) const {
   const Transform window_pixels = Transform::identity();
-  if (title_image) draw_image(canvas, window_pixels, *title_image, 0.0, 0.0);
-  if (press_enter_visible && press_enter_image) {
-    draw_image(canvas, window_pixels, *press_enter_image, PRESS_ENTER_X, PRESS_ENTER_Y);
+  if (title_image.loaded()) title_image.draw(canvas, window_pixels, 0.0, 0.0);
+  if (press_enter_visible && press_enter_image.loaded()) {
+    press_enter_image.draw(canvas, window_pixels, PRESS_ENTER_X, PRESS_ENTER_Y);
   }
 }

@@ -8,14 +8,12 @@
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 inline constexpr const char* GLSL_HEADER = "#version 300 es\nprecision highp float;\n";
-inline void gl_clear_depth(float depth) { glClearDepthf(depth); }
 inline void gl_fill_polygons() {}  // OpenGL ES only ever fills
 // OpenGL ES takes a fragment shader's lone output as output 0.
 inline void gl_bind_colour_output(GLuint, const char*) {}
 #else
 #include <epoxy/gl.h>
 inline constexpr const char* GLSL_HEADER = "#version 150 core\n";
-inline void gl_clear_depth(float depth) { glClearDepth(depth); }
 inline void gl_fill_polygons() { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }
 inline void gl_bind_colour_output(GLuint program, const char* name) {
   glBindFragDataLocation(program, 0, name);

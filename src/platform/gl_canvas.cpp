@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/capabilities.h"
 #include "core/fatal.h"
@@ -10,6 +11,7 @@
 #include "drawing/srgb.h"
 #include "platform/frame_output.h"
 #include "platform/gl_program.h"
+#include "platform/gl_texture.h"
 
 namespace {
 
@@ -26,20 +28,12 @@ void main() {
 }
 )";
 
-// Mipmapped images are sampled half a level sharper than the even blend: at
-// 800 x 800 the 2.7 times larger images then come mostly from the level just
-// larger than the screen, so that thin strokes (the prompt's letters) still
-// reach their colour. The bias is the shader's, not the sampler's, which
-// OpenGL ES lacks, so the browser samples exactly as the desktop does. Glyph
-// pages and the white texture have one level and a linear filter either way,
-// so it changes nothing for them.
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec2 frag_tex_coord;
 in vec4 frag_colour;
 uniform sampler2D tex;
 out vec4 out_colour;
-const float MIPMAP_BIAS = -0.5;   // mipmap levels
-void main() { out_colour = texture(tex, frag_tex_coord, MIPMAP_BIAS) * frag_colour; }
+void main() { out_colour = texture(tex, frag_tex_coord) * frag_colour; }
 )";
 
 constexpr const char* FLAT_FRAGMENT_SHADER = R"(
@@ -57,37 +51,12 @@ constexpr std::initializer_list<AttributeSlot> ATTRIBUTES = {
     {POSITION_ATTRIBUTE, "position"}, {TEX_COORD_ATTRIBUTE, "tex_coord"},
     {COLOUR_ATTRIBUTE, "colour"}};
 
+// The side of the tiles in which the canvas notes what it has drawn on since
+// the last clear (fill_screen's shortcut), window pixels.
+constexpr int DRAWN_TILE = 8;
+
 // Where throwaway draws put their triangle: far left of and above any picture.
 constexpr float FAR_AWAY = -1e6f;  // window pixels
-
-
-class GlTexture : public Texture {
- public:
-  GlTexture(GlCanvas& owner, GLuint id, int width, int height)
-      : Texture(width, height), owner_(owner), id_(id) {}
-  ~GlTexture() override { owner_.release_texture(id_); }
-  const GlCanvas& owner() const { return owner_; }
-  GLuint id() const { return id_; }
-
- private:
-  GlCanvas& owner_;
-  GLuint id_;
-};
-
-void set_texture_sampling() {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-}
-
-void set_unpack_state() {
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-}
 
 // A texture of one white pixel, sampled as the glyph pages are: one level,
 // filtered linearly. Left bound.
@@ -135,6 +104,7 @@ GlCanvas::GlCanvas(FramebufferEncoding encoding, Shortcuts shortcuts)
 
   vertices_.reserve(VERTEX_CAPACITY);
   batch_texture_ = white_texture_;
+  warm_up_ = ShaderWarmUp(warm_up_pieces());
 }
 
 GlCanvas::~GlCanvas() {
@@ -145,7 +115,20 @@ GlCanvas::~GlCanvas() {
   glDeleteProgram(program_);
 }
 
+void GlCanvas::expect_drawable(PixelSize drawable) {
+  if (drawable_.empty() && !drawable.empty()) picture_ = centred_picture(drawable, view_);
+}
+
+WorkMode GlCanvas::work_mode() const {
+  return HAS_THREADS ? WorkMode::Thread : WorkMode::Polled;  // a page gives the game one thread
+}
+
 void GlCanvas::begin_frame(PixelSize drawable, const PicturePlacement& picture) {
+  if (picture.view.width != view_.width || picture.view.height != view_.height || drawn_.tile() != DRAWN_TILE) {
+    drawn_ = TileGrid(static_cast<int>(std::ceil(picture.view.width)),
+                      static_cast<int>(std::ceil(picture.view.height)), DRAWN_TILE);
+  }
+  cleared_ = false;
   view_ = picture.view;
   drawable_ = drawable;
   picture_ = picture;
@@ -167,8 +150,6 @@ void GlCanvas::set_frame_state() {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);  // so that clear() reaches depth and stencil
-  glStencilMask(~0u);
   direct_writes_ = false;
   set_srgb_writes(srgb_);
   if (flat_located_) {
@@ -198,64 +179,45 @@ int GlCanvas::programs_built() const {
   return 1 + (flat_.built() ? 1 : 0) + (sectors_.built() ? 1 : 0);
 }
 
-bool GlCanvas::warm_up_step() {
-  if (shortcuts_ && flat_.step()) return true;
+std::vector<ShaderWarmUp::Piece> GlCanvas::warm_up_pieces() {
   // Before any frame there is no picture to stay outside of: the programs are
   // built all the same, the throwaway draws left out.
-  const bool draw = !drawable_.empty();
-  switch (next_warm_draw_) {
-    case WarmDraw::Flat:
-      next_warm_draw_ = WarmDraw::Glyphs;
-      if (!shortcuts_ || !draw) return warm_up_step();  // shapes go through the textured program
+  const auto drawn = [this] { return !drawable_.empty(); };
+  std::vector<ShaderWarmUp::Piece> pieces;
+  // The title's fade: the flat program, blended (with no shortcuts shapes go
+  // through the textured program, which the first frame built).
+  if (shortcuts_) {
+    for (int i = 0; i < StagedProgram::PIECES; ++i) pieces.push_back([this] { return flat_.step(); });
+    pieces.push_back([this, drawn] {
+      if (!drawn()) return false;
       set_frame_state();
       throwaway_draw(white_texture_);
       return true;
-    case WarmDraw::Glyphs: {
-      next_warm_draw_ = WarmDraw::SectorsDirect;
-      if (!draw) return warm_up_step();
-      // A texture sampled as the glyph pages are (the images, sampled through
-      // mipmaps, were drawn by the first frame), but not the white one, which
-      // goes through the flat program.
-      const GLuint texture = make_white_pixel();
-      set_frame_state();
-      throwaway_draw(texture);
-      glDeleteTextures(1, &texture);
-      return true;
-    }
-    case WarmDraw::SectorsDirect:
-      if (sectors_.build_step()) return true;
-      next_warm_draw_ = WarmDraw::SectorsBlended;
-      if (!draw) return warm_up_step();
-      set_frame_state();
-      set_direct_writes(shortcuts_);  // as opaque layers are drawn
-      sectors_.throwaway_draw();
-      set_frame_state();
-      return true;
-    case WarmDraw::SectorsBlended:
-      next_warm_draw_ = WarmDraw::Done;
-      if (!draw) return false;
-      set_frame_state();
-      sectors_.throwaway_draw();
-      set_frame_state();
-      return true;
-    case WarmDraw::Done:
-      break;
+    });
   }
-  return false;
-}
-
-void GlCanvas::warm_up_images() {
-  const std::unique_ptr<Texture> image =
-      make_texture(with_mipmaps(Image{2, 2, std::vector<std::uint8_t>(16)}));
-  // A stand-in picture of one pixel, far from which the triangle falls.
-  const PixelSize drawable = drawable_;
-  const PicturePlacement picture = picture_;
-  drawable_ = {1, 1};
-  picture_ = centred_picture(drawable_, {1.0, 1.0});
-  set_frame_state();
-  throwaway_draw(static_cast<const GlTexture&>(*image).id());
-  drawable_ = drawable;
-  picture_ = picture;
+  // The intro's text: a texture sampled as the glyph pages are, but not the
+  // white one, which goes through the flat program.
+  pieces.push_back([this, drawn] {
+    if (!drawn()) return false;
+    const GLuint texture = make_white_pixel();
+    set_frame_state();
+    throwaway_draw(texture);
+    glDeleteTextures(1, &texture);
+    return true;
+  });
+  // The levels: the sector program, with the direct writes of opaque layers, then blended.
+  for (int i = 0; i < StagedProgram::PIECES; ++i) pieces.push_back([this] { return sectors_.build_step(); });
+  for (const bool direct : {shortcuts_, false}) {
+    pieces.push_back([this, drawn, direct] {
+      if (!drawn()) return false;
+      set_frame_state();
+      set_direct_writes(direct);
+      sectors_.throwaway_draw();
+      set_frame_state();
+      return true;
+    });
+  }
+  return pieces;
 }
 
 void GlCanvas::throwaway_draw(GLuint texture) {
@@ -293,6 +255,10 @@ void GlCanvas::set_direct_writes(bool on) {
 }
 
 void GlCanvas::flush() {
+  if (holding_images_) {
+    release_images();
+    return;
+  }
   if (vertices_.empty()) return;
   set_direct_writes(false);
   glUseProgram(shortcuts_ && batch_texture_ == white_texture_ ? flat_program() : program_);
@@ -310,6 +276,7 @@ void GlCanvas::flush() {
 }
 
 void GlCanvas::prepare(GLuint texture, std::size_t count) {
+  if (holding_images_) flush();  // something else is drawn: the images go first
   if (texture != batch_texture_ || vertices_.size() + count > VERTEX_CAPACITY) flush();
   batch_texture_ = texture;
 }
@@ -327,6 +294,8 @@ void GlCanvas::push_quad(const Transform& t, double x, double y, double w, doubl
     vertices_.push_back({static_cast<float>(px[i]), static_cast<float>(py[i]), us[i], vs[i], c.r,
                          c.g, c.b, c.a});
   }
+  drawn_.mark_box(std::min({px[0], px[1], px[2], px[3]}), std::min({py[0], py[1], py[2], py[3]}),
+                  std::max({px[0], px[1], px[2], px[3]}), std::max({py[0], py[1], py[2], py[3]}));
 }
 
 void GlCanvas::cut_to_picture(bool on) {
@@ -348,17 +317,39 @@ void GlCanvas::cut_to_picture(bool on) {
 void GlCanvas::clear(Colour colour) {
   flush();
   set_direct_writes(false);
+  cleared_ = true;
+  clear_colour_ = colour;
+  drawn_.clear();
+  holding_images_ = shortcuts_;
   const Colour c = encode(colour);
   glClearColor(c.r, c.g, c.b, c.a);
-  gl_clear_depth(1.0f);
-  glClearStencil(0);
   cut_to_picture(false);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);  // the window has no depth or stencil buffer
   cut_to_picture(true);
 }
 
 void GlCanvas::fill_screen(Colour colour) {
   if (shortcuts_ && colour.a == 0.0f) return;
+  const bool clear_colour = shortcuts_ && cleared_ && colour.r == clear_colour_.r &&
+                            colour.g == clear_colour_.g && colour.b == clear_colour_.b;
+  if (clear_colour && holding_images_ && !held_images_overlap()) {
+    // Over the clear colour, an image blended at alpha x and then the fade
+    // at alpha a give alpha x (1 - a) of the image: it is drawn so, and the
+    // fade needs no pass of its own.
+    for (Vertex& v : vertices_) v.a *= 1.0f - colour.a;
+    flush();
+    return;
+  }
+  if (clear_colour) {
+    // The clear colour blended over a pixel that holds it leaves the pixel as
+    // it is: only what was drawn on since the clear changes (never the bars).
+    drawn_.rects(drawn_rects_);
+    for (const PixelRect& r : drawn_rects_) {
+      fill_rect(Transform::identity(), r.x, r.y, r.width, r.height, colour);
+    }
+    return;
+  }
+  cleared_ = false;  // from now on, no pixel need hold the clear colour
   const bool bars = picture_.x != 0.0 || picture_.y != 0.0 ||
                     view_.width * picture_.scale != drawable_.width ||
                     view_.height * picture_.scale != drawable_.height;
@@ -398,13 +389,17 @@ void GlCanvas::triangle_list(const Transform& t, Colour colour,
 void GlCanvas::push_triangles(const Transform& t, std::span<const Vec2> batch, const Colour& c) {
   // Whole triangles only; a stray vertex or two at the end is dropped.
   const std::size_t count = batch.size() - batch.size() % 3;
+  Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
   for (std::size_t first = 0; first < count; first += 3) {
     if (vertices_.size() + 3 > VERTEX_CAPACITY) flush();
     for (std::size_t i = first; i < first + 3; ++i) {
       const Vec2 p = t.apply(batch[i]);
       vertices_.push_back({p.x, p.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
   }
+  drawn_.mark_box(low.x, low.y, high.x, high.y);
 }
 
 std::unique_ptr<LayerMesh> GlCanvas::make_layer_mesh(const LayerMeshData& data) {
@@ -419,6 +414,7 @@ void GlCanvas::layer_mesh(const Transform& t, const LayerMesh& mesh, std::size_t
   if ((shortcuts_ && colour.a == 0.0f) || !sectors_.shows(t, mesh, part)) return;  // nothing shows
   flush();  // what was drawn before lies under it
   const bool direct = shortcuts_ && colour.a == 1.0f;
+  drawn_.mark_all();
   set_direct_writes(direct);
   triangles_drawn_ += sectors_.draw(t, mesh, part, placement, direct && SRGB_FRAMEBUFFER ? colour : encode(colour));
   ++draw_calls_;
@@ -429,10 +425,24 @@ void GlCanvas::image(const Transform& t, const Texture& texture, double x, doubl
   if (!gl_texture || &gl_texture->owner() != this) {
     fatal("An image was drawn with a texture that this OpenGL canvas did not make");
   }
-  if (texture.width() == 0 || texture.height() == 0) return;
-  prepare(gl_texture->id(), 6);
-  push_quad(t, x, y, texture.width(), texture.height(), 0.0f, 0.0f, 1.0f, 1.0f,
-            Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  const std::size_t count = 6 * gl_texture->parts().size();
+  const bool hold = holding_images_ && vertices_.size() + count <= VERTEX_CAPACITY;
+  if (hold) held_calls_.push_back(vertices_.size());
+  const auto width = static_cast<float>(texture.width());
+  for (const TexturePart& part : gl_texture->parts()) {
+    const TextureStrip& strip = gl_texture->strips()[part.strip];
+    if (hold && (held_batches_.empty() || held_batches_.back().texture != strip.id)) {
+      held_batches_.push_back({strip.id, vertices_.size()});
+    }
+    if (!hold) prepare(strip.id, 6);
+    const PixelRect& r = part.rect;
+    const auto v = [&](int row) {
+      return static_cast<float>(row - strip.tex_first_row) / static_cast<float>(strip.tex_rows);
+    };
+    push_quad(t, x + r.x, y + r.y, r.width, r.height, static_cast<float>(r.x) / width, v(r.y),
+              static_cast<float>(r.x + r.width) / width, v(r.y + r.height),
+              Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  }
 }
 
 void GlCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w,
@@ -481,40 +491,72 @@ GLuint GlCanvas::glyph_page_texture(const GlyphAtlasPage& page) {
   return it->texture;
 }
 
-std::unique_ptr<Texture> GlCanvas::make_texture(const MipmappedImage& mipmapped) {
-  if (!levels_complete(mipmapped)) {
-    fatal("A texture was made from an image whose pixels or levels do not match its size");
+std::unique_ptr<TextureMaking> GlCanvas::start_texture(Image image) {
+  if (image.width < 0 || image.height < 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    fatal("A texture was made from an image whose pixels do not match its size");
   }
-  const Image& image = mipmapped.levels.front();
   if (image.width > max_texture_size_ || image.height > max_texture_size_) {
     fatal("An image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
           " pixels is larger than the largest texture (" + std::to_string(max_texture_size_) +
           " pixels a side)");
   }
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  set_texture_sampling();
-  const auto level_count = static_cast<GLint>(mipmapped.levels.size());
-  if (image.width > 0 && image.height > 0) {
-    // Images are drawn smaller than they are whenever the picture is. (The
-    // drawing shader samples them half a level sharper, FRAGMENT_SHADER.)
-    // Said before the pixels, so that the driver makes room for every level
-    // at once rather than for the first alone and then again.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_count - 1);
-    set_unpack_state();
-    for (GLint level = 0; level < level_count; ++level) {
-      const Image& l = mipmapped.levels[static_cast<std::size_t>(level)];
-      glTexImage2D(GL_TEXTURE_2D, level, srgb_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, l.width, l.height, 0,
-                   GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+  return std::make_unique<GlTextureMaking>(*this, std::move(image), srgb_, shortcuts_);
+}
+
+void GlCanvas::release_images() {
+  holding_images_ = false;
+  if (!vertices_.empty()) {
+    set_direct_writes(false);
+    glUseProgram(program_);
+    glBindVertexArray(vertex_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    for (std::size_t i = 0; i < held_batches_.size(); ++i) {
+      const std::size_t end = i + 1 < held_batches_.size() ? held_batches_[i + 1].first : vertices_.size();
+      glBindTexture(GL_TEXTURE_2D, held_batches_[i].texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(held_batches_[i].first),
+                   static_cast<GLsizei>(end - held_batches_[i].first));
+      ++draw_calls_;
+      triangles_drawn_ += static_cast<long>((end - held_batches_[i].first) / 3);
     }
   }
-  return std::make_unique<GlTexture>(*this, id, image.width, image.height);
+  vertices_.clear();
+  held_batches_.clear();
+  held_calls_.clear();
+  batch_texture_ = white_texture_;
+}
+
+bool GlCanvas::held_images_overlap() const {
+  // The quads' boxes on the screen, in window pixels; each call's own never overlap.
+  constexpr std::size_t MOST_QUADS = 1024;  // beyond that, not worth the comparing
+  if (vertices_.size() / 6 > MOST_QUADS) return true;
+  std::vector<QuadBox>& boxes = held_boxes_;
+  boxes.clear();
+  std::size_t call = 0;
+  for (std::size_t first = 0; first + 6 <= vertices_.size(); first += 6) {
+    while (call + 1 < held_calls_.size() && held_calls_[call + 1] <= first) ++call;
+    QuadBox box{vertices_[first].x, vertices_[first].y, vertices_[first].x, vertices_[first].y, call};
+    for (std::size_t i = first + 1; i < first + 6; ++i) {
+      box = {std::min(box.x0, vertices_[i].x), std::min(box.y0, vertices_[i].y),
+             std::max(box.x1, vertices_[i].x), std::max(box.y1, vertices_[i].y), call};
+    }
+    boxes.push_back(box);
+  }
+  for (std::size_t a = 0; a < boxes.size(); ++a) {
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      if (boxes[a].call != boxes[b].call && boxes[a].x0 < boxes[b].x1 && boxes[b].x0 < boxes[a].x1 &&
+          boxes[a].y0 < boxes[b].y1 && boxes[b].y0 < boxes[a].y1) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void GlCanvas::release_texture(GLuint id) {
-  if (id == batch_texture_) {
+  if (holding_images_ || id == batch_texture_) {
     flush();
     batch_texture_ = white_texture_;
   }

@@ -25,7 +25,14 @@
 // warm_up_step, a piece at a time in frames that cost nothing else, together
 // with a throwaway draw for each way the game draws: the software rasteriser
 // prepares its code for each program and state at its first draw, which
-// would otherwise make the first frame of the fade, the intro or a level late.
+// would otherwise make the first frame of the fade, the intro or a level late
+// (shader_warm_up.h).
+//
+// Images are textures of one size, sampled bilinearly: the game's images come
+// in sets for the scale the picture is shown at (drawing/texture_file.h), so
+// they are drawn one to one or shrunk a little, and need no smaller copies.
+// A texture is made a strip of rows at a time (gl_texture.h), so that even a
+// large one never holds up a frame.
 //
 // A frame is drawn into the whole drawable (the window's framebuffer); the
 // game's picture, in window pixels, lands where begin_frame's placement puts
@@ -39,6 +46,16 @@
 //     no fade runs, the invisible goals);
 //   - shapes are drawn by a second shader that leaves out the lookup in the
 //     white texture, which only ever multiplied the colour by exactly 1;
+//   - of an image, only the tiles that hold a pixel that is not fully
+//     transparent, or lie within a pixel of one, are drawn: the rest would
+//     blend to nothing however it is filtered (drawing/image_cover.h); the
+//     title is transparent over most of the window;
+//   - the screen fade in the clear colour is blended only over the tiles of
+//     the picture drawn on since the clear: over the clear colour it leaves
+//     every pixel as it is; and where nothing but images that do not overlap
+//     has been drawn since the clear (the title's fade to grey), it is folded
+//     into them instead: an image at alpha x under a fade at alpha a shows
+//     as the image at alpha x (1 - a) (equal up to rounding, within a step);
 //   - opaque layer meshes are written as they are: blending off (with alpha 1
 //     the blend gives the source colour exactly) and, on an sRGB framebuffer,
 //     the sRGB colour stored directly instead of converted to linear light and
@@ -53,9 +70,11 @@
 #include <vector>
 
 #include "drawing/canvas.h"
+#include "drawing/tile_grid.h"
 #include "platform/frame_size.h"
 #include "platform/gl_program.h"
 #include "platform/gl_sectors.h"
+#include "platform/shader_warm_up.h"
 
 enum class Shortcuts {
   All,   // as the game draws
@@ -82,6 +101,9 @@ class GlCanvas : public Canvas, public ResourceFactory {
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
+  // Before the first frame: the drawable it will be drawn on, so that
+  // picture_scale() already tells the scale it will be drawn at.
+  void expect_drawable(PixelSize drawable);
   // Sets the viewport (the whole drawable), the projection (the picture's
   // window pixels to where it lies in the drawable) and every piece of GL
   // state the drawing relies on.
@@ -98,12 +120,7 @@ class GlCanvas : public Canvas, public ResourceFactory {
   // pixel, in the order the game first needs them (the title's fade, the
   // intro's text, the levels). Returns false once nothing is left. Call it
   // between frames; it leaves the GL state as end_frame does.
-  bool warm_up_step();
-  // Before the first frame: a throwaway draw of an image through its mipmaps,
-  // as the title's first frame draws them, so that llvmpipe builds the code
-  // for it while the title's images are still being decoded (images_ahead.h)
-  // rather than at that frame. Leaves no state a frame relies on.
-  void warm_up_images();
+  bool warm_up_step() { return warm_up_.step(); }
   // Shader programs built so far, of the three (the textured, the flat and the
   // sector program; two with Shortcuts::None, which uses no flat program).
   int programs_built() const;
@@ -122,7 +139,9 @@ class GlCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const MipmappedImage& image) override;
+  std::unique_ptr<TextureMaking> start_texture(Image image) override;
+  double picture_scale() const override { return picture_.scale; }
+  WorkMode work_mode() const override;
 
   // Called by this canvas's textures when they are dropped.
   void release_texture(GLuint id);
@@ -161,12 +180,15 @@ class GlCanvas : public Canvas, public ResourceFactory {
   GLuint flat_program();
   // The GL state every frame's drawing relies on, for drawable_ and picture_.
   void set_frame_state();
+  // Draws the images held since the clear and stops holding them.
+  void release_images();
+  // Whether two images held overlap on the screen (boxes around their quads).
+  bool held_images_overlap() const;
   // Draws one triangle far outside the picture with `texture` through the
   // program flush() picks for it: no pixel changes.
   void throwaway_draw(GLuint texture);
-
-  // The throwaway draws of warm_up_step, in their order.
-  enum class WarmDraw { Flat, Glyphs, SectorsDirect, SectorsBlended, Done };
+  // The pieces of warm_up_step, in their order.
+  std::vector<ShaderWarmUp::Piece> warm_up_pieces();
 
   bool srgb_ = false;           // default framebuffer stores sRGB; probed once
   GLint max_texture_size_ = 0;  // pixels a side
@@ -175,7 +197,6 @@ class GlCanvas : public Canvas, public ResourceFactory {
   StagedProgram flat_;          // colour alone, for shapes (Shortcuts::All)
   bool flat_located_ = false;   // flat_projection_ looked up
   ProjectionUniforms flat_projection_;
-  WarmDraw next_warm_draw_ = WarmDraw::Flat;
   GlSectorRenderer sectors_;    // layer meshes
   bool direct_writes_ = false;  // blending and sRGB encoding off
   GLuint vertex_array_ = 0;
@@ -193,4 +214,26 @@ class GlCanvas : public Canvas, public ResourceFactory {
   long triangles_drawn_last_frame_ = 0;
   int draw_calls_ = 0;
   int draw_calls_last_frame_ = 0;
+  ShaderWarmUp warm_up_;
+  // What the frame has drawn on since its clear, if it cleared, in window
+  // pixels: the screen fade in the clear colour changes nothing else.
+  bool cleared_ = false;
+  Colour clear_colour_;          // as given to clear()
+  TileGrid drawn_;
+  std::vector<PixelRect> drawn_rects_;  // made from drawn_, room kept between frames
+  // Images drawn since the clear while nothing else has been, held back from
+  // GL in vertices_, so that a fade in the clear colour can be folded into
+  // them (fill_screen): runs of one texture, and where each image's quads begin.
+  struct HeldBatch {
+    GLuint texture;
+    std::size_t first;  // vertex
+  };
+  struct QuadBox {
+    float x0, y0, x1, y1;  // window pixels
+    std::size_t call;      // in held_calls_
+  };
+  bool holding_images_ = false;
+  std::vector<HeldBatch> held_batches_;
+  std::vector<std::size_t> held_calls_;
+  mutable std::vector<QuadBox> held_boxes_;  // room kept for held_images_overlap
 };

@@ -35,6 +35,8 @@ GLuint build_unprojected_program(const char* vertex_source, const char* fragment
 // from the first step to the destructor; the sources must outlive it.
 class StagedProgram {
  public:
+  static constexpr int PIECES = 3;  // vertex shader, fragment shader, link
+
   // `projected`: the vertex shader may call clip_position (build_program);
   // otherwise it places its vertices itself (build_unprojected_program).
   StagedProgram(const char* vertex_source, const char* fragment_source,

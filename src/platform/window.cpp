@@ -8,7 +8,6 @@
 #include "core/fatal.h"
 #include "drawing/image.h"
 #include "drawing/image_shrink.h"
-#include "drawing/images_ahead.h"
 #include "platform/frame_output.h"
 #include "platform/quiet_stderr.h"
 
@@ -37,10 +36,10 @@ constexpr int MAX_ICON_SIDE = 256;  // pixels
 
 // The icon the desktop shows for the window; left out if its file is missing or broken.
 void set_icon(SDL_Window* window) {
-  MipmappedImage shrunk;
+  Image image;
   std::string error;
-  if (!take_or_read_image(ICON_FILE, icon_request().prepare, shrunk, error)) return;
-  Image& icon = shrunk.levels.front();
+  if (!read_png(ICON_FILE, image, error)) return;
+  Image icon = shrink_to_fit(image, MAX_ICON_SIDE);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
@@ -108,11 +107,6 @@ std::string no_display_reason() {
 }
 
 }  // namespace
-
-ImageRequest icon_request() {
-  return {ICON_FILE, false,
-          [](Image image) { return MipmappedImage{{shrink_to_fit(image, MAX_ICON_SIDE)}}; }};
-}
 
 Window::Window() {
   // While SDL looks for a display, the libraries it tries may print lines of

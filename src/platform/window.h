@@ -18,7 +18,6 @@
 #include "core/gamepad_keys.h"
 #include "core/key_bindings.h"
 #include "core/keys.h"
-#include "drawing/images_ahead.h"
 #include "drawing/window_units.h"  // WINDOW_SIZE
 #include "platform/frame_size.h"
 #include "platform/gamepads.h"
@@ -29,9 +28,6 @@ inline constexpr int MIN_WINDOW_SIZE = 200;
 // The window's icon, from the working directory like the font; without it the
 // window simply has none.
 inline constexpr const char* ICON_FILE = "assets/icons/glimmerwell.png";
-
-// What decodes the icon ahead, at the size the window gives it (images_ahead.h).
-ImageRequest icon_request();
 
 class FrameOutput;
 

@@ -14,7 +14,6 @@
 
 #include "drawing/glyph_cache.h"
 #include "drawing/image.h"
-#include "drawing/mipmaps.h"
 #include "drawing/text.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
@@ -112,7 +111,7 @@ TEST_F(GlCanvasTest, TexturePixelsShowAsStoredAndTexturesAreCounted) {
   const long before = live_count<Texture>();
   Image image{2, 2, {}};
   image.rgba = {10, 128, 250, 255, 200, 30, 90, 255, 0, 0, 0, 0, 255, 255, 255, 255};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   EXPECT_EQ(live_count<Texture>(), before + 1);
   // Scaled up 10 times so that each texel's centre area is unfiltered.
   begin();
@@ -333,9 +332,149 @@ TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
   EXPECT_EQ(differing, 0);
 }
 
+// The fade in the clear colour over a frame that drew on a few places only,
+// with bars beside the picture: blended only where something was drawn, it
+// leaves every pixel as blending it over the whole screen does.
+TEST_F(GlCanvasTest, TheFadeInTheClearColourOverAFewShapesLeavesEveryPixelAsItWas) {
+  const PicturePlacement with_bars{{VIEW_SIZE, VIEW_SIZE}, 100.0, 0.0, 0.75};
+  const auto scene = [&](GlCanvas& target, float fade) {
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, with_bars);
+    target.clear(CLEAR_GREY);
+    target.fill_rect(Transform{}, 30.5, 40.25, 100, 20, MARKER_BLUE);
+    target.fill_rect(Transform{}.translated(500, 500).scaled(0.3, 0.3), 0, 0, 100, 100,
+                     Colour{1.0f, 0.251f, 0.251f, 0.6f});
+    target.triangle_list(Transform{}, Colour{0.224f, 0.902f, 0.224f, 0.8f},
+                         [](const TriangleSink& sink) {
+                           const Vec2 triangle[3] = {{300, 300}, {420, 310}, {350, 433.3f}};
+                           sink(triangle);
+                         });
+    target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
+    SCOPED_TRACE(fade);
+    const std::vector<std::uint8_t> expected = scene(plain, fade);
+    const std::vector<std::uint8_t> actual = scene(*canvas, fade);
+    long differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// An image mostly transparent, one to one and filtered larger and smaller:
+// drawn in the tiles that can show alone, each tile's texture coordinates
+// interpolated with its own rounding, it differs from the whole image drawn
+// by at most one step in a channel, and only here and there.
+TEST_F(GlCanvasTest, AnImageDrawnInTheTilesThatCanShowIsTheWholeImageWithinOneStep) {
+  const Image title = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/title.png");
+  const auto scene = [&title](GlCanvas& target) {
+    const std::unique_ptr<Texture> image = target.make_texture(title);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    target.clear(CLEAR_GREY);
+    target.image(Transform{}, *image, 0, 0);
+    target.image(Transform{}.translated(13.3, 7.6).scaled(1.37, 1.37), *image, 0, 0);
+    target.image(Transform{}.translated(420.2, 400.7).scaled(0.47, 0.47), *image, 0, 0);
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  const std::vector<std::uint8_t> expected = scene(plain);
+  const std::vector<std::uint8_t> actual = scene(*canvas);
+  long differing = 0;
+  int worst = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    differing += expected[i] != actual[i];
+    worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_LT(differing, static_cast<long>(expected.size() / 1000)) << differing << " values differ";
+}
+
+// The title's fade: a fade in the clear colour over images alone is folded
+// into them when they do not overlap (no draw call of its own), over images
+// that overlap it is blended over them; either way each pixel is within a
+// step of the fade blended over the whole screen.
+TEST_F(GlCanvasTest, AFadeInTheClearColourOverImagesIsTheFadeBlendedOverThemWithinOneStep) {
+  const Image title = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/title.png");
+  const Image prompt = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/press_enter.png");
+  const auto scene = [&](GlCanvas& target, float fade, double prompt_y) {
+    const std::unique_ptr<Texture> title_texture = target.make_texture(title);
+    const std::unique_ptr<Texture> prompt_texture = target.make_texture(prompt);
+    target.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    target.clear(CLEAR_GREY);
+    target.image(Transform{}, *title_texture, 0, 0);
+    target.image(Transform{}, *prompt_texture, 200, prompt_y);
+    target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
+    target.end_frame();
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  struct Case {
+    double prompt_y;  // 475 where the title phase draws it; 600 over the ground
+    int fade_calls;   // the fade's draw calls: none when it is folded
+  };
+  for (const Case c : {Case{475.0, 0}, Case{600.0, 1}}) {
+    scene(*canvas, 0.0f, c.prompt_y);  // no fade: the images' calls alone
+    const int image_calls = canvas->draw_calls_last_frame();
+    for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "prompt at " << c.prompt_y << ", fade " << fade);
+      const std::vector<std::uint8_t> expected = scene(plain, fade, c.prompt_y);
+      const std::vector<std::uint8_t> actual = scene(*canvas, fade, c.prompt_y);
+      EXPECT_EQ(canvas->draw_calls_last_frame(), image_calls + c.fade_calls);
+      int worst = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
+      }
+      EXPECT_LE(worst, 1);
+    }
+  }
+}
+
+// A wide image is made in strips of rows, each its own GL texture holding a
+// row of its neighbours: filtered larger and smaller, rows of black and white
+// show across the seams as they do in an image narrow enough to be one strip.
+TEST_F(GlCanvasTest, AnImageMadeInStripsIsFilteredAcrossItsSeamsAsOneTexture) {
+  const auto stripes = [](int width) {
+    Image image{width, 1200, {}};
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t v = (y / 2) % 2 == 0 ? 0 : 255;
+      for (int x = 0; x < width; ++x) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
+    }
+    return image;
+  };
+  GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
+  const std::unique_ptr<Texture> narrow = plain.make_texture(stripes(4));     // one strip
+  const std::unique_ptr<Texture> wide = plain.make_texture(stripes(1000));    // several
+  for (const double scale : {0.61, 1.37}) {
+    SCOPED_TRACE(scale);
+    plain.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
+    plain.clear(CLEAR_GREY);
+    plain.image(Transform{}.translated(10, 0.3).scaled(1.0, scale), *narrow, 0, 0);
+    plain.image(Transform{}.translated(20, 0.3).scaled(1.0, scale), *wide, 0, 0);
+    plain.end_frame();
+    int worst = 0;
+    for (int y = 0; y < WINDOW_SIZE; ++y) {
+      const Rgb a = pixel(11, y), b = pixel(21, y);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+    }
+    EXPECT_LE(worst, 1);
+  }
+}
+
 TEST_F(GlCanvasTest, DrawCallsFollowTextureChanges) {
   Image image{1, 1, {255, 0, 0, 255}};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   begin();
   canvas->clear(CLEAR_GREY);
   canvas->fill_rect(Transform{}, 0, 0, 10, 10, BLACK);
@@ -401,7 +540,7 @@ TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
   auto glyphs = GlyphCache::open(FONT_PATH);
   ASSERT_NE(glyphs, nullptr);
   Image image{1, 1, {255, 0, 0, 255}};
-  auto texture = canvas->make_texture(with_mipmaps(image));
+  auto texture = canvas->make_texture(image);
   const std::unique_ptr<LayerMesh> mesh = canvas->make_layer_mesh(quarter_ring());
   const auto frame = [&] {
     begin();
@@ -431,53 +570,6 @@ TEST_F(GlCanvasTest, ARepeatedFrameAllocatesNothing) {
   EXPECT_EQ(allocations, 0);
 }
 
-// The levels the game makes for its images on the CPU are the driver's own:
-// each of the game's images, given to OpenGL alone and mipmapped by
-// glGenerateMipmap, has levels that the game's filter makes again from the
-// driver's level before each, within 1 a channel (another sRGB encoder's
-// rounding), odd sides included.
-TEST_F(GlCanvasTest, MipmapLevelsMadeHereMatchTheDriversOwn) {
-  for (const char* file : {"title.png", "press_enter.png", "heart.png"}) {
-    const Image image = load_png(GLIMMERWELL_SOURCE_DIR "/assets/textures/" + std::string(file));
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    const std::size_t levels = with_mipmaps(image).levels.size();
-    const auto drivers_level = [&](std::size_t level) {
-      Image out;
-      const auto gl_level = static_cast<GLint>(level);
-      glGetTexLevelParameteriv(GL_TEXTURE_2D, gl_level, GL_TEXTURE_WIDTH, &out.width);
-      glGetTexLevelParameteriv(GL_TEXTURE_2D, gl_level, GL_TEXTURE_HEIGHT, &out.height);
-      out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-      glGetTexImage(GL_TEXTURE_2D, gl_level, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-      return out;
-    };
-    long differing = 0, values = 0;
-    int worst = 0;
-    for (std::size_t level = 1; level < levels; ++level) {
-      const Image theirs = drivers_level(level);
-      const Image mine = with_mipmaps(drivers_level(level - 1)).levels.at(1);
-      ASSERT_EQ(theirs.width, mine.width) << file << " level " << level;
-      ASSERT_EQ(theirs.height, mine.height) << file << " level " << level;
-      for (std::size_t i = 0; i < theirs.rgba.size(); ++i) {
-        const int difference = std::abs(int{theirs.rgba[i]} - int{mine.rgba[i]});
-        worst = std::max(worst, difference);
-        differing += difference != 0;
-      }
-      values += static_cast<long>(theirs.rgba.size());
-    }
-    glDeleteTextures(1, &texture);
-    EXPECT_LE(worst, 1) << file;
-    EXPECT_LT(differing * 100, values)
-        << file << ": " << differing << " of " << values << " values differ";
-  }
-}
-
 // A linear target (an RGBA8 framebuffer object): colours go through unconverted.
 TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
   GLuint framebuffer = 0, colour_buffer = 0;
@@ -492,7 +584,7 @@ TEST_F(GlCanvasTest, LinearTargetStillShowsColoursAsWritten) {
   {
     GlCanvas linear(FramebufferEncoding::Linear);
     Image image{1, 1, {10, 128, 250, 255}};
-    auto texture = linear.make_texture(with_mipmaps(image));
+    auto texture = linear.make_texture(image);
     linear.begin_frame({WINDOW_SIZE, WINDOW_SIZE}, {{VIEW_SIZE, VIEW_SIZE}});
     linear.clear(CLEAR_GREY);
     linear.fill_rect(Transform{}, 0, 0, 100, 100, MARKER_BLUE);

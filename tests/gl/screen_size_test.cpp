@@ -2,20 +2,25 @@
 // into framebuffers as large as full HD and 4K screens: it fills the largest
 // centred square, the bars beside it keep the clear grey, the screen fade
 // covers them too, and text is rasterised at the screen's size, so its stems
-// reach the full text colour as the glyphs at that size do.
+// reach the full text colour as the glyphs at that size do; images are drawn
+// from the set made for the picture's scale, as sharp as that set.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "drawing/glyph_cache.h"
+#include "drawing/image.h"
 #include "drawing/text.h"
+#include "drawing/texture_file.h"
 #include "game/game.h"
 #include "platform/gl_canvas.h"
 #include "platform/window.h"
+#include "../support/readable_name.h"
 #include "../support/screen_framebuffer.h"
 
 namespace {
@@ -137,5 +142,56 @@ TEST_F(ScreenSize, TextAt2160PixelsIsRasterisedAtThatSizeAndSharp) {
   EXPECT_GT(above, 0);
   EXPECT_EQ(below, 0);
 }
+
+struct ImageCase {
+  int side;     // of the picture, screen pixels
+  int density;  // of the set it takes
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << "a picture " << c.side << " pixels a side takes the set of " << c.density;
+}
+
+class ScreenImages : public ScreenSize, public testing::WithParamInterface<ImageCase> {};
+
+// The prompt, the finest strokes of the images, in a picture 1080 and 2160
+// pixels a side: drawn from the set of two and of three pixels a window pixel,
+// shrunk a little, about as many pixels reach the full text colour as that
+// set's texels of full text colour cover on the screen. The first set
+// stretched 1.35 or 2.7 times would blur the strokes' edges over 1 or 2 more
+// pixels and reach it on far fewer.
+TEST_P(ScreenImages, ImagesAreDrawnFromTheSetOfThePicturesScaleAndSharp) {
+  const ImageCase c = GetParam();
+  const double scale = c.side / 800.0;
+  Screen screen(c.side, c.side);
+  ASSERT_TRUE(screen.complete());
+  canvas.expect_drawable(screen.size());
+  TextureFile prompt;
+  prompt.load(canvas, "press_enter.png");
+  ASSERT_EQ(prompt.density(), c.density);
+
+  canvas.begin_frame(screen.size(), centred_picture(screen.size(), {800.0, 800.0}));
+  canvas.clear(CLEAR_COLOUR);
+  prompt.draw(canvas, Transform::identity(), 200.0, 475.0);
+  canvas.end_frame();
+  screen.read();
+  long drawn = 0;
+  for (int y = 0; y < c.side; ++y) {
+    for (int x = 0; x < c.side; ++x) drawn += screen.at(x, y) == TEXT;
+  }
+
+  const Image set = load_png(texture_set_file("assets/textures/press_enter.png", c.density));
+  long full_texels = 0;
+  for (std::size_t i = 0; i < set.rgba.size(); i += 4) {
+    full_texels += set.rgba[i] == TEXT[0] && set.rgba[i + 3] == 255;
+  }
+  const double expected = static_cast<double>(full_texels) * (scale / c.density) * (scale / c.density);
+  EXPECT_GE(static_cast<double>(drawn), expected * 0.6) << full_texels << " full texels";
+  EXPECT_LE(static_cast<double>(drawn), expected * 1.1) << full_texels << " full texels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenImages,
+                         testing::Values(ImageCase{1080, 2}, ImageCase{2160, 3}),
+                         ReadableName());
 
 }  // namespace

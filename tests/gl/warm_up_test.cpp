@@ -110,18 +110,6 @@ TEST_F(WarmUpCanvas, ProgramsDrawnWithBeforeTheirTurnAreBuiltOnTheSpot) {
   EXPECT_EQ(canvas.programs_built(), ALL_PROGRAMS);
 }
 
-TEST_F(WarmUpCanvas, TheImageDrawWarmedBeforeTheFirstFrameChangesNoPixelAndBuildsNoProgram) {
-  begin();
-  canvas.clear(GREY);
-  canvas.end_frame();
-  const std::vector<unsigned char> before = pixels();
-  canvas.warm_up_images();
-  EXPECT_TRUE(pixels() == before);
-  EXPECT_EQ(canvas.programs_built(), 1);
-
-  draw_shapes_and_check();
-}
-
 TEST_F(WarmUpCanvas, ItsStepsChangeNoPixelAndLeaveEveryProgramBuiltAndTheStateAsAFrameWants) {
   begin();
   canvas.clear(GREY);

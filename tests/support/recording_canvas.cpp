@@ -72,6 +72,20 @@ void RecordingCanvas::glyph(const Transform& t, const GlyphAtlasPage& page, int 
   calls.emplace_back(call);
 }
 
-std::unique_ptr<Texture> RecordingCanvas::make_texture(const MipmappedImage& image) {
-  return std::make_unique<RecordedTexture>(image.levels.at(0), textures_made++);
+std::unique_ptr<TextureMaking> RecordingCanvas::start_texture(Image image) {
+  // One step, as the image is only kept.
+  class Making : public TextureMaking {
+   public:
+    Making(RecordingCanvas& canvas, Image image) : canvas_(canvas), image_(std::move(image)) {}
+    bool step() override { return true; }
+    std::unique_ptr<Texture> take() override {
+      ++canvas_.textures_made;
+      return std::make_unique<RecordedTexture>(image_);
+    }
+
+   private:
+    RecordingCanvas& canvas_;
+    Image image_;
+  };
+  return std::make_unique<Making>(*this, std::move(image));
 }

@@ -12,17 +12,14 @@
 
 #include "drawing/canvas.h"
 
-// A fake texture: the image it was made from and the order it was made in.
+// A fake texture: the image it was made from.
 class RecordedTexture : public Texture {
  public:
-  RecordedTexture(const Image& image, int serial)
-      : Texture(image.width, image.height), image_(image), serial_(serial) {}
+  explicit RecordedTexture(const Image& image) : Texture(image.width, image.height), image_(image) {}
   const Image& image() const { return image_; }
-  int serial() const { return serial_; }  // 0 for the first texture of its canvas
 
  private:
   Image image_;
-  int serial_;
 };
 
 struct ClearCall {
@@ -105,9 +102,12 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
       : view_width_(view_width), view_height_(view_height) {}
 
   std::vector<CanvasCall> calls;  // every call since construction or the last reset()
-  int textures_made = 0;
+  int textures_made = 0;  // and taken from their making
   int layer_meshes_made = 0;
-  double scale = 1.0;  // what pixel_scale() says
+  double scale = 1.0;  // what pixel_scale() and picture_scale() say
+  // How the work beside the game that it is asked for runs: one step a poll
+  // by default, so that a test sees every step.
+  WorkMode work = WorkMode::Polled;
 
   void reset() { calls.clear(); }
 
@@ -135,7 +135,10 @@ class RecordingCanvas : public Canvas, public ResourceFactory {
   void image(const Transform& t, const Texture& texture, double x, double y) override;
   void glyph(const Transform& t, const GlyphAtlasPage& page, int src_x, int src_y, int w, int h,
              double x, double y, Colour colour) override;
-  std::unique_ptr<Texture> make_texture(const MipmappedImage& image) override;
+  // Counted in textures_made when taken.
+  std::unique_ptr<TextureMaking> start_texture(Image image) override;
+  double picture_scale() const override { return scale; }
+  WorkMode work_mode() const override { return work; }
 
  private:
   double view_width_;

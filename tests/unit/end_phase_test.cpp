@@ -47,7 +47,7 @@ TEST(EndPhase, PairsRepeatAndTheRemakeNoteDoesNotRepeatTheDate) {
 
 TEST(EndPhase, EnterLoadsTheHeartAndLeavesTheInheritedGrey) {
   End end(ScreenFade{FADE_GREY});
-  ASSERT_TRUE(end.phase.heart_image);
+  ASSERT_TRUE(end.phase.heart_image.loaded());
   EXPECT_EQ(end.fade.colour, FADE_GREY);
   EXPECT_FALSE(end.fade.active);
 }
@@ -116,8 +116,8 @@ TEST(EndPhase, MarkerCirclesTheCentreAt200PixelsAndEntriesSitBelowTheHeart) {
 
   const auto images = end.canvas.calls_of<ImageCall>();
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_DOUBLE_EQ(images[0]->x, 400.0 - image_width(*end.phase.heart_image) / 2.0);
-  EXPECT_DOUBLE_EQ(images[0]->y, 400.0 - image_height(*end.phase.heart_image) / 2.0);
+  EXPECT_DOUBLE_EQ(images[0]->x, 400.0 - end.phase.heart_image.width() / 2.0);
+  EXPECT_DOUBLE_EQ(images[0]->y, 400.0 - end.phase.heart_image.height() / 2.0);
 
   // Entry 0 has two lines, on baselines 650 and 680: glyph tops lie above them.
   const auto glyph_calls = end.canvas.calls_of<GlyphCall>();

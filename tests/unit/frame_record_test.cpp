@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "recording_canvas.h"
@@ -27,7 +28,7 @@ struct FrameParts {
 
 struct Fixture {
   RecordingCanvas target;
-  const MipmappedImage image = with_mipmaps(Image{2, 2, std::vector<std::uint8_t>(16)});
+  const Image image{2, 2, std::vector<std::uint8_t>(16)};
   std::unique_ptr<Texture> texture_a = target.make_texture(image);
   std::unique_ptr<Texture> texture_b = target.make_texture(image);
   GlyphAtlasPage page;
@@ -102,6 +103,23 @@ TEST(FrameRecord, FramesDifferWhenAnyDetailDiffers) {
     f.draw(next, parts);
     EXPECT_EQ(next.same_as(shown), c.same);
   }
+}
+
+// A texture dropped and another made where it was (a phase switch) draws anew,
+// though every detail of the call, its address included, is the same.
+TEST(FrameRecord, ANewTextureAtADroppedOnesAddressDiffers) {
+  const Image image{2, 2, std::vector<std::uint8_t>(16)};
+  alignas(RecordedTexture) unsigned char storage[sizeof(RecordedTexture)];
+  FrameRecord shown(800, 800);
+  FrameRecord next(800, 800);
+  auto* first = new (storage) RecordedTexture(image);
+  shown.image(Transform::identity(), *first, 0, 0);
+  first->~RecordedTexture();
+  auto* second = new (storage) RecordedTexture(image);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  next.image(Transform::identity(), *second, 0, 0);
+  EXPECT_FALSE(next.same_as(shown));
+  second->~RecordedTexture();
 }
 
 TEST(FrameRecord, StartingAFrameForgetsTheLastOne) {

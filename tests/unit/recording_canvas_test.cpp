@@ -51,7 +51,7 @@ TEST(RecordingCanvas, TexturesAreCountedWhileAlive) {
   const long before = live_count<Texture>();
   Image image{2, 1, std::vector<std::uint8_t>(8, 255)};
   {
-    auto texture = canvas.make_texture(with_mipmaps(image));
+    auto texture = canvas.make_texture(image);
     EXPECT_EQ(live_count<Texture>(), before + 1);
     canvas.image(Transform{}.translated(10, 20), *texture, 1, 2);
     const auto images = canvas.calls_of<ImageCall>();

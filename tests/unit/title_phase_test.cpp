@@ -53,11 +53,12 @@ struct TitleScreen : testing::Test {
 const std::vector<Vec2> BOTH_IMAGES = {{0, 0}, {200, 475}};
 
 TEST_F(TitleScreen, EnterLoadsBothImagesAndRegistersReturn) {
-  // Made for a 2160-pixel picture, drawn over the whole 800 x 800 view.
-  EXPECT_EQ(title().title_image->width(), 2160);
-  EXPECT_EQ(title().title_image->height(), 2160);
-  EXPECT_DOUBLE_EQ(image_width(*title().title_image), 800.0);
-  EXPECT_NE(title().press_enter_image, nullptr);
+  // In an 800 x 800 picture, one image pixel to a window pixel over the whole view.
+  EXPECT_EQ(title().title_image.texture().width(), 800);
+  EXPECT_EQ(title().title_image.texture().height(), 800);
+  EXPECT_DOUBLE_EQ(title().title_image.width(), 800.0);
+  EXPECT_EQ(title().press_enter_image.texture().width(), 400);
+  EXPECT_EQ(title().press_enter_image.texture().height(), 60);
   ASSERT_TRUE(keys.contains(KEY_RETURN));
   EXPECT_EQ(keys.at(KEY_RETURN), KeyState::Up);
   EXPECT_EQ(canvas.textures_made, 2);
@@ -67,8 +68,8 @@ TEST_F(TitleScreen, AFrameIsGreyThenTheImagesThenTheFadeOverEverything) {
   const std::vector<CanvasCall> calls = frame();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(std::get<ClearCall>(calls[0]).colour, CLEAR_COLOUR);
-  EXPECT_EQ(std::get<ImageCall>(calls[1]).texture, title().title_image.get());
-  EXPECT_EQ(std::get<ImageCall>(calls[2]).texture, title().press_enter_image.get());
+  EXPECT_EQ(std::get<ImageCall>(calls[1]).texture, &title().title_image.texture());
+  EXPECT_EQ(std::get<ImageCall>(calls[2]).texture, &title().press_enter_image.texture());
   EXPECT_EQ(images_drawn(), BOTH_IMAGES);
   // The overlay is drawn even while transparent, over the whole screen.
   EXPECT_EQ(std::get<ScreenCall>(calls[3]).colour, (Colour{0, 0, 0, 0}));
