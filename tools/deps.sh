@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Glimmerwell needs to build, run and test, if any are missing.
 # This is the one list of them; both README commands call it. `deps.sh web` adds what
-# the browser version and its tests need (tools/web/build.sh, tools/test.sh).
+# the browser version and its tests need (tools/web/build.sh, tools/test.sh);
+# `deps.sh package` adds to those what the packages and their checks need
+# (tools/package.sh, tools/test.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -21,14 +23,23 @@ WEB_PACKAGES=(
   # its tests and benchmarks: Debian's Chromium driven by puppeteer-core from npm
   chromium
 )
-[ "${1:-}" = web ] && PACKAGES+=("${WEB_PACKAGES[@]}")
+PACKAGE_PACKAGES=(
+  # the packages: dpkg-shlibdeps and dpkg-buildflags, the browser version's zip
+  dpkg-dev zip
+  # their checks: lintian, AppStream's validator, the zip unpacked, the manual page read
+  lintian appstream unzip man-db groff-base
+)
+case "${1:-}" in
+  web) PACKAGES+=("${WEB_PACKAGES[@]}") ;;
+  package) PACKAGES+=("${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # npm comes with some builds of node and as its own package with Debian's.
-if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+if [ -n "${1:-}" ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""

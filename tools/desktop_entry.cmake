@@ -1,7 +1,8 @@
 # Writes the desktop entry at install time: tools/glimmerwell.desktop.in with the
 # launcher's full path in its Exec key, which is known only when installing
 # (`--prefix` may change it then). Included by cmake_install.cmake, after
-# GLIMMERWELL_DESKTOP_IN and GLIMMERWELL_DESKTOP_OUT are set.
+# GLIMMERWELL_DESKTOP_IN, GLIMMERWELL_DESKTOP_OUT and GLIMMERWELL_BINDIR (the
+# launcher's directory under the prefix, bin or games) are set.
 #
 # The path may hold any character, so it is written as the desktop entry rules
 # ask, in three layers that a desktop undoes in the opposite order:
@@ -21,7 +22,7 @@
 if(DEFINED GLIMMERWELL_LAUNCHER_PATH)
   set(launcher "${GLIMMERWELL_LAUNCHER_PATH}")
 else()
-  set(launcher "${CMAKE_INSTALL_PREFIX}/bin/glimmerwell")
+  set(launcher "${CMAKE_INSTALL_PREFIX}/${GLIMMERWELL_BINDIR}/glimmerwell")
   # Made absolute only when it is not: that would turn a backslash into a slash.
   if(NOT IS_ABSOLUTE "${launcher}")
     get_filename_component(launcher "${launcher}" ABSOLUTE)

@@ -3,8 +3,10 @@
 # GL tests on SDL's offscreen driver, and the whole game under Xvfb. Then the
 # unit and GL tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own directory: any report fails the test.
-# Both builds turn warnings into errors. Last, the browser version in Debian's
-# Chromium (tools/web/test.sh).
+# Both builds turn warnings into errors. Then the packages (tools/package.sh):
+# the .deb and the browser version's zip, checked by tests/package/package_test.sh.
+# Last, the browser version in Debian's Chromium, and the page of the zip
+# (tools/web/test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
@@ -28,4 +30,7 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 # kept outside the clone, so that a fresh clone on a machine that built them
 # once finds them.
 export GLIMMERWELL_WEB_LIBS=${GLIMMERWELL_WEB_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/glimmerwell/web-libs}
-"$root/tools/web/test.sh" "$root/out/test/glimmerwell"
+"$root/tools/package.sh"
+bash "$root/tests/package/package_test.sh" "$root/out/package" "$root"
+zips=("$root"/out/package/glimmerwell-*-web.zip)
+"$root/tools/web/test.sh" "$root/out/test/glimmerwell" "${zips[0]}"

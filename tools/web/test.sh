@@ -4,8 +4,11 @@
 # desktop build given as $1 (tests/web/desktop_frames.sh), installs
 # puppeteer-core from tests/web/package-lock.json into out/web-test, and runs
 # the tests in Debian's Chromium under Xvfb. Screenshots are kept in
-# out/web-test/shots. tools/test.sh runs it after the desktop's tests.
-# Usage: tools/web/test.sh <path of the desktop glimmerwell>
+# out/web-test/shots. Given the zip of the page (tools/package.sh), the tests
+# play that instead, unpacked and served as it is, once it is seen to hold
+# exactly the files of out/web. tools/test.sh runs it after the desktop's tests
+# and the packages', with the zip.
+# Usage: tools/web/test.sh <path of the desktop glimmerwell> [<zip of the page>]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 game=$(realpath "$1")
@@ -14,7 +17,19 @@ work=$root/out/web-test
 "$root/tools/web/node_modules.sh" "$work"
 rm -rf "$work/frames" "$work/shots"
 mkdir -p "$work/frames" "$work/shots"
+site=$root/out/web
+if [ $# -ge 2 ]; then
+  site=$work/zip
+  rm -rf "$site"
+  mkdir -p "$site"
+  unzip -q "$2" -d "$site"
+  if ! diff -r "$root/out/web" "$site" >"$work/zip-diff"; then
+    echo "The zip $2 does not hold the page of out/web:" >&2
+    cat "$work/zip-diff" >&2
+    exit 1
+  fi
+fi
 bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
-GLIMMERWELL_WEB=$root/out/web GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
+GLIMMERWELL_WEB=$site GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
   NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
   node --test "$root/tests/web/browser_test.cjs"
