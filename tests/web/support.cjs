@@ -18,25 +18,38 @@ const TYPES = {
   ".data": "application/octet-stream",
 };
 
-// Serves `folder` on 127.0.0.1 at a free port; resolves to { server, url }.
-function serve(folder) {
+// Serves `folder` on 127.0.0.1 at a free port; resolves to { server, url },
+// the url naming the server by `hostName` (127.0.0.1 unless given: "localhost"
+// is the same server for another origin). `changes` stand in for files of the folder, by path
+// ("/glimmerwell.data"): { status } answers with that status and no body,
+// { body } with those bytes.
+function serve(folder, changes = {}, hostName = "127.0.0.1") {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    const change = changes[name];
     const file = path.join(folder, name === "/" ? "index.html" : path.normalize(name));
+    const type = TYPES[path.extname(file)] || "application/octet-stream";
+    if (change && change.status) {
+      response.writeHead(change.status);
+      response.end();
+      return;
+    }
+    if (change && change.body) {
+      response.writeHead(200, { "Content-Type": type, "Content-Length": change.body.length });
+      response.end(change.body);
+      return;
+    }
     if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
     }
-    response.writeHead(200, {
-      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "max-age=3600",
-    });
+    response.writeHead(200, { "Content-Type": type, "Cache-Control": "max-age=3600" });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      resolve({ server, url: `http://${hostName}:${server.address().port}/` });
     });
   });
 }

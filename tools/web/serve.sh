@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Serves the browser version (out/web/, made by tools/web/build.sh) on
-# 127.0.0.1: open http://127.0.0.1:8080/ in a browser. PORT=... picks another port.
+# Serves the browser version (out/web/, made by tools/web/build.sh, or the
+# folder given) on 127.0.0.1, gzipped where that helps (tools/web/serve.py):
+# open http://127.0.0.1:8080/ in a browser. PORT=... picks another port.
+# Usage: tools/web/serve.sh [folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-[ -f "$root/out/web/index.html" ] || { echo "No out/web/index.html: run tools/web/build.sh first" >&2; exit 1; }
-exec python3 -m http.server "${PORT:-8080}" --bind 127.0.0.1 --directory "$root/out/web"
+folder=$(realpath "${1:-$root/out/web}")
+[ -f "$folder/index.html" ] || { echo "No $folder/index.html: run tools/web/build.sh first" >&2; exit 1; }
+exec python3 "$root/tools/web/serve.py" "$folder" "${PORT:-8080}"
