@@ -210,10 +210,11 @@ async function press(page, key, ms = 100) {
 
 const TEXT = [249, 249, 249];
 
-// From the title to level 1 as a player goes: Enter on the title, then Enter
+// From the title to level 1 as a player goes: a click to play, Enter on the title, then Enter
 // whenever an intro line shows. `shot` takes a screenshot. Returns
 // null, or what did not happen.
 async function playIntro(page, shot, seconds = 60, kept = () => {}) {
+  await clickToPlay(page);
   const titleShown = (p) => hasColour(p, 200, 475, 400, 60, TEXT);
   if (!(await poll(seconds, async () => titleShown(await shot())))) return "the title does not show";
   await press(page, "Enter");
@@ -233,7 +234,55 @@ async function playIntro(page, shot, seconds = 60, kept = () => {}) {
   return null;
 }
 
+// Frames as a player sees them. Installed before the page's own scripts, a
+// requestAnimationFrame callback of the test's own notes the time of every
+// frame the browser makes for the page: it makes one only when it can show
+// it, and none while the page's main thread is blocked, so their times are
+// those of the frames shown. With each it notes the game's own counts of
+// updates run and frames drawn so far (a measuring page's Module.loopCounts).
+function recordFrames() {
+  window.__frames = [];
+  const tick = () => {
+    const counts = window.Module && window.Module.loopCounts;
+    window.__frames.push([performance.now(), counts ? counts.updates : 0, counts ? counts.frames : 0]);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+async function watchFrames(page) {
+  await page.evaluateOnNewDocument(recordFrames);
+}
+
+// The frames shown between two page times (ms): how many a second, the
+// longest gap between two, and the game's own updates and frames drawn a second.
+async function framesBetween(page, from, to) {
+  return page.evaluate((a, b) => {
+    const seen = window.__frames.filter((f) => f[0] >= a && f[0] <= b);
+    if (seen.length < 2) return null;
+    const first = seen[0], last = seen[seen.length - 1];
+    const seconds = (last[0] - first[0]) / 1000;
+    let gap = 0;
+    for (let i = 1; i < seen.length; ++i) gap = Math.max(gap, seen[i][0] - seen[i - 1][0]);
+    return {
+      seconds,
+      shown: (seen.length - 1) / seconds,
+      longestGap: gap / 1000,
+      updates: (last[1] - first[1]) / seconds,
+      drawn: (last[2] - first[2]) / seconds,
+    };
+  }, from, to);
+}
+
+// Clicks the page's click-to-play, once the game runs and shows it.
+async function clickToPlay(page) {
+  await page.waitForSelector("#play:not([hidden])");
+  await page.click("#play");
+  await page.waitForSelector("#play", { hidden: true });
+}
+
 module.exports = {
+  recordFrames, watchFrames, framesBetween, clickToPlay,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
   decode, encode, poll, press, playIntro,
 };
