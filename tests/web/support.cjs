@@ -281,8 +281,57 @@ async function clickToPlay(page) {
   await page.waitForSelector("#play", { hidden: true });
 }
 
+// The stages the replay page (tests/web/replay_page.cpp) goes through, in order.
+const STAGES = ["title", "intro", ...Array.from({ length: 10 }, (_, i) => `level ${i + 1}`), "end", "title again"];
+const TITLE_AGAIN_SECONDS = 3;  // measured of the title's return
+
+// The replay page, served at `url`, played through once as a player sees it:
+// clicked to play, then left to its replays from the title to the title
+// again, watched for TITLE_AGAIN_SECONDS there. Nothing else runs in the page
+// meanwhile (no screenshot). Resolves to { failed, stages }: failed names
+// what went wrong or is null; stages lists, for each stage reached,
+// { stage, ...framesBetween } from its first update to the next stage's.
+async function playThrough(page, url, seconds = 3600) {
+  await watchFrames(page);
+  await page.goto(`${url}?measure`);
+  await clickToPlay(page);
+  await page.waitForFunction(() => window.Module.replayFailed ||
+                                   (window.Module.stages || []).some((s) => s[0] === "title again"),
+                             { polling: 1000, timeout: seconds * 1000 });
+  const failedLevel = await page.evaluate(() => window.Module.replayFailed);
+  if (failedLevel) return { failed: `the replay of level ${failedLevel} did not reach its goal`, stages: [] };
+  await page.waitForFunction((wait) => {
+    const stages = window.Module.stages;
+    return performance.now() > stages[stages.length - 1][1] + wait;
+  }, { polling: 500 }, TITLE_AGAIN_SECONDS * 1000);
+  const reached = await page.evaluate(() => window.Module.stages);
+  const names = reached.map((s) => s[0]);
+  if (names.join() !== STAGES.join()) return { failed: `stages seen: ${names.join(", ")}`, stages: [] };
+  const stages = [];
+  for (let i = 0; i < reached.length; ++i) {
+    const from = reached[i][1];
+    const to = i + 1 < reached.length ? reached[i + 1][1] : from + TITLE_AGAIN_SECONDS * 1000;
+    stages.push({ stage: reached[i][0], ...(await framesBetween(page, from, to)) });
+  }
+  const all = await framesBetween(page, reached[names.indexOf("level 1")][1],
+                                  reached[reached.length - 1][1] + TITLE_AGAIN_SECONDS * 1000);
+  stages.push({ stage: "level 1 to the title again", ...all });
+  return { failed: null, stages };
+}
+
+// One line a stage: frames shown a second, the longest gap, and the game's
+// own updates and frames drawn a second.
+function framesTable(stages) {
+  const lines = ["stage                        seconds  shown/s  longest gap (s)  updates/s  drawn/s"];
+  for (const s of stages) {
+    lines.push(`${s.stage.padEnd(28)} ${s.seconds.toFixed(1).padStart(7)}  ${s.shown.toFixed(1).padStart(7)}` +
+               `  ${s.longestGap.toFixed(3).padStart(15)}  ${s.updates.toFixed(1).padStart(9)}  ${s.drawn.toFixed(1).padStart(7)}`);
+  }
+  return lines.join("\n");
+}
+
 module.exports = {
-  recordFrames, watchFrames, framesBetween, clickToPlay,
+  recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
   decode, encode, poll, press, playIntro,
 };
