@@ -85,11 +85,12 @@ for (const c of BAR_CASES) {
     await page.waitForFunction(() => window.Module.loopCounts && window.Module.loopCounts.frames >= 10,
                                { polling: 100 });
     const side = Math.min(c.width, c.height);
-    const square = [(c.width - side) / 2, (c.height - side) / 2];
+    const square = [Math.floor((c.width - side) / 2), Math.floor((c.height - side) / 2)];
     const shot = shotOf(page, `bars-${c.width}x${c.height}.png`);
     const picture = await web.poll(LONG, async () => {
       const p = await shot();
-      return notGrey(p, square[0] + side / 4, square[1] + side / 4, side / 2, side / 2) > 0 && p;
+      const quarter = Math.floor(side / 4);
+      return notGrey(p, square[0] + quarter, square[1] + quarter, 2 * quarter, 2 * quarter) > 0 && p;
     });
     assert.ok(picture, "the game's square is drawn");
     for (const [x, y, w, h] of c.bars) {
@@ -103,7 +104,7 @@ for (const c of BAR_CASES) {
 test("inside a frame of another site, a click starts the game, which then takes the keys and plays sound", async () => {
   // The game's page on 127.0.0.1, framed by a page on localhost at another port.
   const host = await web.serve(site, {
-    "/": { body: Buffer.from(`<!doctype html><title>A game site</title>
+    "/": { body: Buffer.from(`<!doctype html><title>A game site</title><link rel="icon" href="data:,">
 <body style="margin:0; background:#fff">
 <iframe src="${served.url}?measure" style="display:block; border:0; width:800px; height:800px" allow="fullscreen"></iframe>`) },
   }, "localhost");
@@ -213,7 +214,7 @@ test("F5 is left to the browser, which reloads the page", async () => {
   await waitForTitle(page, "reload.png");
   await page.evaluate(() => { window.__beforeReload = true; });
   const reloaded = page.waitForNavigation({ waitUntil: "load" });
-  await page.keyboard.press("F5");
+  web.pressOnScreen("F5");
   await reloaded;
   assert.equal(await page.evaluate(() => window.__beforeReload === undefined), true, "a new document");
   await page.waitForSelector("#play:not([hidden])");

@@ -210,6 +210,15 @@ async function press(page, key, ms = 100) {
 
 const TEXT = [249, 249, 249];
 
+// A key pressed on the X display itself (xdotool, into Chromium's window,
+// given the X focus): unlike the keys puppeteer sends, which only the page
+// sees, these reach the browser's own shortcuts (F5, Ctrl+R, ...) too.
+function pressOnScreen(key) {
+  const windows = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--class", "chromium"])
+    .toString().trim().split("\n");
+  execFileSync("xdotool", ["windowfocus", "--sync", windows[windows.length - 1], "key", key]);
+}
+
 // From the title to level 1 as a player goes: a click to play, Enter on the title, then Enter
 // whenever an intro line shows. `shot` takes a screenshot. Returns
 // null, or what did not happen.
@@ -333,5 +342,5 @@ function framesTable(stages) {
 module.exports = {
   recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
-  decode, encode, poll, press, playIntro,
+  decode, encode, poll, press, pressOnScreen, playIntro,
 };
