@@ -283,9 +283,16 @@ async function framesBetween(page, from, to) {
   }, from, to);
 }
 
-// Clicks the page's click-to-play, once the game runs and shows it.
+// Clicks the page's click-to-play, once the game runs and shows it; throws
+// the page's message if it tells a failure instead.
 async function clickToPlay(page) {
-  await page.waitForSelector("#play:not([hidden])");
+  await page.waitForFunction(() => !document.querySelector("#play").hidden ||
+                                   (!document.querySelector("#status").hidden &&
+                                    !/^Loading/.test(document.querySelector("#message").textContent)),
+                             { polling: 200 });
+  const told = await page.evaluate(() => document.querySelector("#play").hidden &&
+                                         document.querySelector("#message").textContent);
+  if (told) throw new Error(`the page says: ${told}`);
   await page.click("#play");
   await page.waitForSelector("#play", { hidden: true });
 }
