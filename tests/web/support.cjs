@@ -311,18 +311,21 @@ async function playThrough(page, url, seconds = 3600) {
   await watchFrames(page);
   await page.goto(`${url}?measure`);
   await clickToPlay(page);
-  await page.waitForFunction(() => window.Module.replayFailed ||
-                                   (window.Module.stages || []).some((s) => s[0] === "title again"),
-                             { polling: 1000, timeout: seconds * 1000 });
+  // Asked once a second (a wait inside the page would outlast the browser's
+  // protocol limit on a slow machine).
+  const done = await poll(seconds, () => page.evaluate((wait) => {
+    const stages = window.Module.stages || [];
+    const last = stages[stages.length - 1];
+    return !!window.Module.replayFailed ||
+           (last && last[0] === "title again" && performance.now() > last[1] + wait);
+  }, TITLE_AGAIN_SECONDS * 1000), 1000);
   const failedLevel = await page.evaluate(() => window.Module.replayFailed);
   if (failedLevel) return { failed: `the replay of level ${failedLevel} did not reach its goal`, stages: [] };
-  await page.waitForFunction((wait) => {
-    const stages = window.Module.stages;
-    return performance.now() > stages[stages.length - 1][1] + wait;
-  }, { polling: 500 }, TITLE_AGAIN_SECONDS * 1000);
-  const reached = await page.evaluate(() => window.Module.stages);
+  const reached = await page.evaluate(() => window.Module.stages || []);
   const names = reached.map((s) => s[0]);
-  if (names.join() !== STAGES.join()) return { failed: `stages seen: ${names.join(", ")}`, stages: [] };
+  if (!done || names.join() !== STAGES.join()) {
+    return { failed: `stages seen in ${seconds} s: ${names.join(", ")}`, stages: [] };
+  }
   const stages = [];
   for (let i = 0; i < reached.length; ++i) {
     const from = reached[i][1];
