@@ -23,9 +23,9 @@ add_library(glimmerwell_gl INTERFACE)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The game as the page's program: glimmerwell.js, .wasm and .data (the assets,
-# preloaded into the virtual file system before main() starts).
-function(glimmerwell_web_page target)
+# What makes a program a page's: its .js, .wasm and .data, the game's assets
+# preloaded into the virtual file system before main() starts.
+function(web_program target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
@@ -34,9 +34,29 @@ function(glimmerwell_web_page target)
     # click with these; the list is in a file, out of reach of the build
     # tools' handling of "$".
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@assets)
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@assets")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
+endfunction()
+
+# The game as the page's program: glimmerwell.js, .wasm and .data (the assets).
+function(glimmerwell_web_page target)
+  web_program(${target})
+
+  # The browser tests' and benchmarks' own build of the page's program
+  # (tests/web/replay_page.cpp): the game played through by the committed
+  # replays, which its .data holds too. Named as the game's, in a folder of
+  # its own, so that the same page runs it; built only when asked for.
+  add_executable(replay_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/replay_page.cpp
+    ${CMAKE_SOURCE_DIR}/tools/support/replay.cpp)
+  target_include_directories(replay_page PRIVATE ${CMAKE_SOURCE_DIR}/tools/support)
+  target_link_libraries(replay_page PRIVATE glimmerwell_app)
+  web_program(replay_page)
+  target_link_options(replay_page PRIVATE
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/replays@tests/replays")
+  set_target_properties(replay_page PROPERTIES OUTPUT_NAME glimmerwell
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/replay_page)
+  set_property(TARGET replay_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replays)
 
   # The page's keys (keys.js), written from the game's own table of key
   # bindings by a small program run with node, so that the page and the game

@@ -58,6 +58,23 @@ void App::after_render(bool shown) {
   if (observer_ != nullptr) observer_->rendered(game_, step_started_, shown);
 }
 
+// A page's WebGL context is lost: the game, which holds textures and meshes,
+// and the canvas go with it. Their OpenGL calls do nothing on a lost context.
+void App::on_graphics_lost() {
+  game_ = Game();
+  canvas_.reset();
+  shown_valid_ = false;
+}
+
+// It is back, empty: a new canvas, and the game from the title, whose images
+// are decoded anew. The sound and the keys held go on.
+void App::on_graphics_restored() {
+  canvas_ = std::make_unique<GlCanvas>();
+  game_ = Game();
+  game_.enter(keys_, *canvas_);
+  window_->set_pad_mode(game_.pad_mode());
+}
+
 void App::stop() {
   if (sound_system_running()) stop_sound_system();
 }

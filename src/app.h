@@ -70,6 +70,8 @@ class App final : public LoopClient {
   void on_update(double dt) override;
   bool on_render(PixelSize drawable, PixelSize window, bool damaged) override;
   void after_render(bool shown) override;
+  void on_graphics_lost() override;
+  void on_graphics_restored() override;
 
   void update(double dt);
   bool render(PixelSize drawable, bool damaged);

@@ -29,23 +29,24 @@ void LoopSchedule::restart(LoopTime now) {
 }
 
 LoopAction LoopSchedule::next(LoopTime now, bool can_render) {
+  const LoopTime ahead = now + settings_.lead;  // what is due by then runs now
   const LoopTime update_due = update_time(next_update_);
-  if (now >= update_due) {
+  if (ahead >= update_due) {
     // More than the threshold behind: later than the grid time that many updates on.
     if (now > update_time(next_update_ + settings_.reset_threshold_updates)) restart(now);
     ++next_update_;
     return {LoopStep::Update, now};
   }
 
-  if (can_render && now >= frame_time(next_frame_)) {
-    // Take the slot that contains `now`; the next frame may come in the slot after it.
+  if (can_render && ahead >= frame_time(next_frame_)) {
+    // Take the slot that contains `ahead`; the next frame may come in the slot after it.
     const std::int64_t slot =
-        (now - origin_).count() * settings_.max_frames_per_second / NANOS_PER_SECOND;
+        (ahead - origin_).count() * settings_.max_frames_per_second / NANOS_PER_SECOND;
     next_frame_ = std::max(next_frame_, slot) + 1;
     return {LoopStep::Render, now};
   }
 
   LoopTime wake_at = update_due;
   if (can_render) wake_at = std::min(wake_at, frame_time(next_frame_));
-  return {LoopStep::Wait, wake_at};
+  return {LoopStep::Wait, wake_at - settings_.lead};
 }

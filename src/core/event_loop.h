@@ -14,7 +14,19 @@ struct LoopSettings {
   std::int64_t updates_per_second = 120;  // each update advances the game by 1 / this
   std::int64_t max_frames_per_second = 60;
   std::int64_t reset_threshold_updates = 2;  // updates behind real time before the clock restarts
+  // How long before its time on the grid a step may run. A driver that is
+  // called at the display's pace (a page, by requestAnimationFrame) starts
+  // the grids at one of its calls: the calls then fall on the grids' lines and
+  // jitter around them by a millisecond or two, which would run one update in
+  // one call and three in the next, or draw no frame in a call. A quarter of a
+  // frame's lead puts every call a quarter frame from both grids' lines.
+  LoopTime lead{0};
 };
+
+// The lead for a driver called once a display frame: a quarter of a frame.
+inline LoopTime display_paced_lead(const LoopSettings& settings) {
+  return LoopTime(1'000'000'000 / settings.max_frames_per_second / 4);
+}
 
 enum class LoopStep : std::uint8_t {
   Update,  // run one fixed update now
@@ -34,6 +46,8 @@ struct LoopAction {
 // default rates every frame slot starts together with an update, and the
 // update runs first. If the next update is more than reset_threshold_updates
 // periods late, the missed updates are dropped and both grids restart from now.
+// With a lead (LoopSettings::lead) steps are due that much before their grid
+// time; the grids themselves, and when they restart, do not move.
 class LoopSchedule {
  public:
   explicit LoopSchedule(LoopTime start, LoopSettings settings = {});

@@ -28,6 +28,24 @@ PadId id_of(SDL_GameController* pad) {
   return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
 }
 
+constexpr SDL_GameControllerButton READ_BUTTONS[] = {
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_START};
+
+// What a controller holds as it is opened counts as pressed then. SDL reports
+// no event for it: it takes an axis's first position as its rest, and a
+// browser makes a pad known only once it is used, so the very push or press
+// that made it known would otherwise be lost.
+void take_state_at_open(SDL_GameController* pad, GamepadKeys& keys, std::vector<KeyEvent>& out) {
+  const PadId id = id_of(pad);
+  for (SDL_GameControllerButton button : READ_BUTTONS) {
+    PadInput input{};
+    if (SDL_GameControllerGetButton(pad, button) != 0 && pad_input(button, input))
+      keys.input(id, input, true, out);
+  }
+  keys.stick(id, axis_fraction(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)), out);
+}
+
 }  // namespace
 
 Gamepads::~Gamepads() { close_all(); }
@@ -44,8 +62,12 @@ bool Gamepads::handle(const SDL_Event& event, GamepadKeys& keys, std::vector<Key
       if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
         // Opening one that is open already gives the same controller with SDL's
         // count of opens raised; that open is given back at once.
-        if (std::find(open_.begin(), open_.end(), pad) != open_.end()) SDL_GameControllerClose(pad);
-        else open_.push_back(pad);
+        if (std::find(open_.begin(), open_.end(), pad) != open_.end()) {
+          SDL_GameControllerClose(pad);
+        } else {
+          open_.push_back(pad);
+          take_state_at_open(pad, keys, out);
+        }
       }
       return true;
     case SDL_CONTROLLERDEVICEREMOVED: {

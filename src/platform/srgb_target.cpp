@@ -68,6 +68,9 @@ void SrgbTarget::resize(int width, int height) {
 void SrgbTarget::present() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
+  // The whole canvas, the bars beside the picture included: the frame left
+  // the scissor test on the picture.
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glUseProgram(program_);
   glBindVertexArray(vertex_array_);

@@ -106,6 +106,16 @@ std::string no_display_reason() {
   return "no display could be reached (" + named + ")";
 }
 
+// The game reads no mouse, wheel or touch. SDL is told to ignore them, so
+// that in a page it leaves them to the browser: a click into a page framed by
+// another site then gives it the keyboard, Ctrl and the wheel zoom.
+void ignore_pointer_events() {
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+}
+
 }  // namespace
 
 Window::Window() {
@@ -141,7 +151,8 @@ Window::Window() {
   // Vertical sync off: the event loop caps the frame rate. Some systems refuse; that is fine.
   SDL_GL_SetSwapInterval(0);
   set_icon(window_);
-  output_ = std::make_unique<FrameOutput>(window_);
+  make_frame_output();
+  ignore_pointer_events();
   // Controllers already plugged in are reported as added by the first poll.
   // Without the subsystem the game is played with the keyboard alone.
   controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -272,7 +283,14 @@ void Window::on_window_event(const SDL_WindowEvent& event) {
 
 void Window::on_damage() {
   damaged_ = true;
-  output_->resize(drawable_size());  // a page's canvas may have taken a new size
+  if (output_) output_->resize(drawable_size());  // a page's canvas may have taken a new size
+}
+
+void Window::drop_frame_output() { output_.reset(); }
+
+void Window::make_frame_output() {
+  output_ = std::make_unique<FrameOutput>(window_);
+  damaged_ = true;
 }
 
 bool Window::on_key(const SDL_KeyboardEvent& key) {

@@ -71,6 +71,11 @@ class Window {
   // Whether the framebuffer was asked for sRGB (false after the fallback).
   bool srgb_requested() const { return srgb_requested_; }
 
+  // A page's WebGL context lost and back (window_loop.h): the GL objects that
+  // take the frames to the screen are dropped, and made anew once it is back.
+  void drop_frame_output();
+  void make_frame_output();
+
  private:
   // Makes the window, `side` pixels square, with its context current, trying
   // each framebuffer the platform may have; SDL's error text on failure.

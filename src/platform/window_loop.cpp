@@ -19,20 +19,21 @@ void hand_over_keys(LoopClient& client) {
   while (client.loop_window().poll_key_event(event)) client.on_key(event);
 }
 
-void run_step(LoopClient& client, LoopStep step) {
+bool run_step(LoopClient& client, LoopStep step) {
   Window& window = client.loop_window();
   switch (step) {
     case LoopStep::Update:
       client.on_update(client.loop_state().schedule.update_dt());
-      break;
+      return false;
     case LoopStep::Render: {
       const bool shown =
           client.on_render(window.drawable_size(), window.window_size(), window.take_damage());
       if (shown) window.swap();
       client.after_render(shown);
-      break;
+      return shown;
     }
     case LoopStep::Wait:
       break;
   }
+  return false;
 }

@@ -6,7 +6,7 @@
 //   window_loop_desktop.cpp  sleeps to absolute deadlines between steps, so it
 //                            never spins a core; returns when the window should close.
 //   window_loop_browser.cpp  a page cannot sleep: the browser calls the loop
-//                            back, and run_window_loop never returns.
+//                            once a display frame, and run_window_loop never returns.
 #pragma once
 
 #include "core/event_loop.h"
@@ -16,13 +16,21 @@
 // that the loop holds nothing but the one pointer it is given.
 struct LoopState {
   LoopSchedule schedule{LoopTime{0}};
+  // A page's loop: its settings (the schedule starts at the browser's first
+  // call), whether it has, and whether the WebGL context is lost (nothing runs).
+  LoopSettings settings;
+  bool started = false;
+  bool graphics_lost = false;
   // A page that measures (its Module.measure) logs the time of the first
-  // frame since the page's start and, every second, the updates and frames run.
+  // frame since the page's start and, every second, the updates and frames
+  // run; it hands the page the updates run and the frames drawn so far.
   bool measure = false;
   bool drawn = false;
   LoopTime second_started{0};
   int updates = 0;
   int frames = 0;
+  long total_updates = 0;
+  long total_shown = 0;
 };
 
 // The game's side of the loop: the window it runs on, the loop's state, and
@@ -40,6 +48,11 @@ class LoopClient {
   virtual bool on_render(PixelSize drawable, PixelSize window, bool damaged) = 0;
   // After each render event (and its swap, when `shown`).
   virtual void after_render(bool shown) = 0;
+  // A page's WebGL context is lost: every GL object is gone, and drawing is
+  // pointless until it comes back (on_graphics_restored), when the client
+  // makes its own anew. Neither ever comes on the desktop.
+  virtual void on_graphics_lost() = 0;
+  virtual void on_graphics_restored() = 0;
 
  protected:
   ~LoopClient() = default;
@@ -54,5 +67,6 @@ LoopTime monotonic_now();
 
 // Shared by the drivers: hands every pending key event to the client.
 void hand_over_keys(LoopClient& client);
-// Runs one Update or Render step (Wait is the driver's own).
-void run_step(LoopClient& client, LoopStep step);
+// Runs one Update or Render step (Wait is the driver's own); true when it
+// drew a frame and swapped it to the screen.
+bool run_step(LoopClient& client, LoopStep step);

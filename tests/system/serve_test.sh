@@ -24,7 +24,7 @@ source "$(dirname "$0")/wait.sh"
 
 # The tools and a stand-in page where the script looks for them.
 mkdir -p "$work/tree/tools/web" "$work/tree/out/web"
-cp "$source_dir/tools/web/serve.sh" "$work/tree/tools/web/"
+cp "$source_dir/tools/web/serve.sh" "$source_dir/tools/web/serve.py" "$work/tree/tools/web/"
 echo "the page" >"$work/tree/out/web/index.html"
 
 # The caller's directory, with a module `http` that notes it ran.

@@ -1,10 +1,12 @@
 // The loop's schedule on a simulated clock: rates, the frame cap, the reset
-// after falling behind, and frames stopping while the window has no size.
+// after falling behind, frames stopping while the window has no size, and a
+// driver called at the display's pace (a page's requestAnimationFrame).
 #include "core/event_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -159,6 +161,84 @@ TEST(LoopSchedule, DrawsNothingWhileTheWindowHasNoSizeButKeepsUpdating) {
   // Drawing starts again as soon as the window is back.
   ASSERT_EQ(count_in(sim.trace.renders, START + 3s, START + 4s), 60u);
   EXPECT_EQ(count_in(sim.trace.renders, START + 3s, START + 3s + 1ms), 1u);
+}
+
+// A driver called once a display frame (a page): each call runs every step
+// that is due, then waits for the next call. The schedule starts at the first
+// call. Returns the updates and frames each call ran.
+struct CallSteps {
+  int updates = 0;
+  int renders = 0;
+};
+
+std::vector<CallSteps> paced_calls(LoopTime lead, LoopTime display_period, int calls) {
+  LoopSettings settings;
+  settings.lead = lead;
+  LoopSchedule schedule(START, settings);
+  std::vector<CallSteps> steps;
+  std::minstd_rand random(31);
+  std::uniform_int_distribution<int> microseconds(-1500, 1500);
+  for (int k = 0; k < calls; ++k) {
+    // The calls come on the display's beat, up to 1.5 ms late or early.
+    const LoopTime jitter = std::chrono::microseconds(microseconds(random));
+    const LoopTime now = START + k * display_period + (k == 0 ? LoopTime(0) : jitter);
+    CallSteps call;
+    for (;;) {
+      const LoopAction action = schedule.next(now, true);
+      if (action.step == LoopStep::Wait) break;
+      (action.step == LoopStep::Update ? call.updates : call.renders) += 1;
+    }
+    steps.push_back(call);
+  }
+  return steps;
+}
+
+constexpr LoopTime SIXTY_HERTZ = 16'666'667ns;
+
+TEST(LoopSchedule, CalledAtTheDisplaysPaceWithALeadEveryCallRunsTwoUpdatesAndOneFrame) {
+  const LoopTime lead = display_paced_lead(LoopSettings{});
+  EXPECT_EQ(lead, 4'166'666ns);
+  const std::vector<CallSteps> calls = paced_calls(lead, SIXTY_HERTZ, 600);
+  EXPECT_EQ(calls[0].updates, 1);
+  EXPECT_EQ(calls[0].renders, 1);
+  for (std::size_t k = 1; k < calls.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(calls[k].updates, 2);
+    EXPECT_EQ(calls[k].renders, 1);
+  }
+}
+
+TEST(LoopSchedule, CalledAtTheDisplaysPaceWithoutALeadCallsMissFramesAndDropUpdates) {
+  // Why the lead is there: the same calls, on the grids' lines. A call a
+  // little early finds its frame not yet due, and the next, a little late,
+  // finds the updates more than two behind and drops them (the stall rule).
+  const std::vector<CallSteps> calls = paced_calls(LoopTime(0), SIXTY_HERTZ, 600);
+  int frameless = 0, updates = 0;
+  for (const CallSteps& call : calls) {
+    frameless += call.renders == 0 ? 1 : 0;
+    updates += call.updates;
+  }
+  EXPECT_GT(frameless, 0);
+  EXPECT_LT(updates, 2 * 600 - 1);
+}
+
+TEST(LoopSchedule, CalledByAFasterDisplayWithALeadStillDrawsAtMostSixtyFramesASecond) {
+  for (LoopTime period : {LoopTime(6'944'444ns), LoopTime(8'333'333ns), LoopTime(13'333'333ns)}) {
+    SCOPED_TRACE(period.count());  // 144, 120 and 75 Hz
+    const int calls_a_second = static_cast<int>(1s / period);
+    const std::vector<CallSteps> calls =
+        paced_calls(display_paced_lead(LoopSettings{}), period, 10 * calls_a_second);
+    for (int s = 0; s + 1 < 10; ++s) {
+      int renders = 0, updates = 0;
+      for (int k = s * calls_a_second; k < (s + 1) * calls_a_second; ++k) {
+        renders += calls[static_cast<std::size_t>(k)].renders;
+        updates += calls[static_cast<std::size_t>(k)].updates;
+      }
+      EXPECT_LE(renders, 61);
+      EXPECT_GE(renders, 55);
+      EXPECT_NEAR(updates, 120, 2);
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the browser version into out/web/: index.html (and its icon.png and
-# keys.js, the game's keys), glimmerwell.js, glimmerwell.wasm and
-# glimmerwell.data (the assets). Installs what is missing
+# Builds the browser version into out/web/: index.html (and its icon.png,
+# keys.js, the game's keys, and files.js, the sizes of the next three),
+# glimmerwell.js, glimmerwell.wasm and glimmerwell.data (the assets). Installs what is missing
 # first, and builds the libraries once (tools/web/libs.sh keeps them in a cache).
 # Serve the folder with tools/web/serve.sh.
 set -euo pipefail
@@ -19,3 +19,6 @@ mkdir -p "$root/out/web"
 cp "$root/web/index.html" "$root/out/web-build/glimmerwell".{js,wasm,data} \
   "$root/out/web-build/keys.js" "$root/out/web/"
 cp "$root/assets/icons/glimmerwell.png" "$root/out/web/icon.png"
+# The game's files and their sizes, which the page downloads with one
+# progress bar and checks whole.
+"$root/tools/web/files_js.sh" "$root/out/web"
