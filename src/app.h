@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/capabilities.h"
 #include "core/event_loop.h"
 #include "core/keys.h"
 #include "drawing/frame_record.h"
@@ -100,12 +101,14 @@ class App final : public LoopClient {
   LoopTime step_started_{0};  // when the step being watched began; only an observer reads it
 };
 
-// Everything the running game needs, in one object: the window first (the App
-// needs its context), then the App, which holds the loop's state; destroyed
-// in reverse, the App and its OpenGL objects before the window. main() makes
-// it on the heap and hands it to the loop through the App: in a page the
-// browser runs the loop on after main()'s stack is gone.
+// Everything the running game needs, in one object: the images of the first
+// frame, decoded while the window opens (where there is a thread for it);
+// the window (the App needs its context); then the App, which holds the
+// loop's state. Destroyed in reverse, the App and its OpenGL objects before
+// the window. main() makes it on the heap and hands it to the loop through
+// the App: in a page the browser runs the loop on after main()'s stack is gone.
 struct Session {
+  ImagesAhead ahead{first_frame_images(), HAS_THREADS};
   Window window;
   App app;
 

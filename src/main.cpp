@@ -1,21 +1,19 @@
 // Glimmerwell: opens the window, runs the game until the window closes, and
 // shuts down in order (the App and its OpenGL objects before the window).
-// The images of the first frame are decoded while the window opens. The only
-// output ever is the message of a fatal error, on stderr.
-// The window and the App live in one Session on the heap, which the loop
-// reaches through one pointer: in the browser the loop runs on after this
-// call's stack has been given up, with nothing on it that the loop uses.
+// The only output ever is the message of a fatal error, on stderr.
+// The images decoded ahead, the window and the App live in one Session on
+// the heap, which the loop reaches through one pointer: in the browser the
+// loop runs on after this call's stack has been given up, with nothing on it
+// that the loop uses.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "app.h"
 #include "core/fatal.h"
-#include "drawing/images_ahead.h"
 
 int main() {
   try {
-    const ImagesAhead ahead(first_frame_images());
     const auto session = std::make_unique<Session>();
     session->run();
   } catch (const std::exception& e) {

@@ -33,17 +33,17 @@ ImageAhead decode(const std::string& path, const std::function<MipmappedImage(Im
 
 }  // namespace
 
-ImagesAhead::ImagesAhead(std::vector<ImageRequest> requests) {
+ImagesAhead::ImagesAhead(std::vector<ImageRequest> requests, bool on_thread) {
   if (current != nullptr) fatal("Images are decoded ahead by one ImagesAhead at a time");
   for (ImageRequest& request : requests) {
     entries_.push_back({std::move(request), {}, {}, false, false});
   }
-#ifndef __EMSCRIPTEN__  // the browser gives the game one thread
-  try {
-    thread_ = std::thread([this] { decode_all(); });
-  } catch (const std::system_error&) {
+  if (on_thread) {
+    try {
+      thread_ = std::thread([this] { decode_all(); });
+    } catch (const std::system_error&) {
+    }
   }
-#endif
   if (!thread_.joinable()) {
     // Nothing ahead: every image is loaded when it is needed.
     for (Entry& entry : entries_) entry.done = entry.taken = true;

@@ -5,7 +5,8 @@
 // file, and gets the same pixels, or the same message about the same file,
 // at the same point of the start as without this. Images nobody takes are
 // dropped with the ImagesAhead.
-// In the browser, where the game has one thread, nothing is decoded ahead.
+// Where the game has one thread (in a page), its maker asks for no thread,
+// and nothing is decoded ahead.
 #pragma once
 
 #include <condition_variable>
@@ -35,7 +36,8 @@ struct ImageAhead {
 // live; it is made before and dropped after everything that takes its images.
 class ImagesAhead {
  public:
-  explicit ImagesAhead(std::vector<ImageRequest> requests);
+  // Without `on_thread`, nothing is decoded ahead: every image is read when it is needed.
+  explicit ImagesAhead(std::vector<ImageRequest> requests, bool on_thread = true);
   ~ImagesAhead();  // waits for the thread
   ImagesAhead(const ImagesAhead&) = delete;
   ImagesAhead& operator=(const ImagesAhead&) = delete;

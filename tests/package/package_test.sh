@@ -134,7 +134,7 @@ escape_and_check_silent_exit
 # --- The zip ---------------------------------------------------------------------------
 unzip -tq "$zip" >"$work/unzip" 2>&1 || fail "unzip -t: $(cat "$work/unzip")"
 entries=$(unzip -Z1 "$zip")
-for file in index.html icon.png glimmerwell.js glimmerwell.wasm glimmerwell.data; do
+for file in index.html icon.png keys.js glimmerwell.js glimmerwell.wasm glimmerwell.data; do
   grep -qx "$file" <<<"$entries" || fail "the zip lacks $file at its root: $entries"
 done
 
