@@ -32,4 +32,4 @@ fi
 bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
 GLIMMERWELL_WEB=$site GLIMMERWELL_FRAMES=$work/frames GLIMMERWELL_SHOTS=$work/shots \
   NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
-  node --test "$root/tests/web/browser_test.cjs"
+  node --test --test-concurrency=1 "$root/tests/web/browser_test.cjs" "$root/tests/web/phone_test.cjs"
