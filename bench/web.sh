@@ -3,6 +3,7 @@
 #   bench/web.sh size          what the page downloads, gzipped
 #   bench/web.sh first-frame   page load to the title's first frame, files cached
 #   bench/web.sh play          updates and frames a second running in level 1
+#   bench/web.sh play-phone    the same on a phone held upright, played by touch
 # Builds the page first if out/web is missing (tools/web/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,13 +18,13 @@ case "${1:-}" in
     done
     awk -v t="$total" 'BEGIN { printf "total gzipped: %d bytes (%.2f MB)\n", t, t / 1e6 }'
     ;;
-  first-frame|play)
+  first-frame|play|play-phone)
     "$root/tools/web/node_modules.sh" "$root/out/web-test"
     NODE_PATH=$root/out/web-test/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
       node "$root/bench/web.cjs" "$1" "$root/out/web"
     ;;
   *)
-    echo "usage: bench/web.sh size|first-frame|play" >&2
+    echo "usage: bench/web.sh size|first-frame|play|play-phone" >&2
     exit 2
     ;;
 esac

@@ -17,13 +17,13 @@ const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
 const web = require("./support.cjs");
+const { GROUND, Fingers, layoutOf, centre, buttonAt, inPicture, near, titleShown, playIntroByTouch } =
+  require("./phone.cjs");
 
 const site = path.resolve(process.env.GLIMMERWELL_WEB);
 const shots = path.resolve(process.env.GLIMMERWELL_SHOTS);
 const root = path.resolve(__dirname, "../..");
 
-const ORANGE = [255, 158, 15];
-const GROUND = [60, 160, 208];
 const UPRIGHT = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
 const SIDEWAYS = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
 const LONG = 300;  // seconds: generous, as a busy machine slows the page and the screenshots
@@ -41,59 +41,6 @@ after(async () => {
   if (browser) await web.close(browser);
   if (served) served.server.close();
 });
-
-// Fingers on the emulated touch screen, any number at once: each event names
-// the one finger that lands, moves or lifts, by its id (as puppeteer's own
-// touch handles do).
-class Fingers {
-  constructor(page) {
-    this.page = page;
-    this.down = new Map();
-  }
-  async send(type, point) {
-    if (!this.cdp) this.cdp = await this.page.createCDPSession();
-    await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [point] });
-  }
-  async put(id, at) {
-    const start = !this.down.has(id);
-    const point = { x: at.x, y: at.y, id };
-    this.down.set(id, point);
-    await this.send(start ? "touchStart" : "touchMove", point);
-  }
-  async lift(id) {
-    const point = this.down.get(id);
-    this.down.delete(id);
-    await this.send("touchEnd", point);
-  }
-  // A tap held until the game's loop has run a few times with it down, so
-  // that an update has seen it however slowly the machine runs the page.
-  async tap(at) {
-    const id = 99;
-    const counted = await this.page.evaluate(() => (window.__loop ? window.__loop.runs : -1));
-    await this.put(id, at);
-    await new Promise((r) => setTimeout(r, 100));
-    if (counted >= 0) await this.page.waitForFunction((from) => window.__loop.runs >= from + 3, {}, counted);
-    await this.lift(id);
-  }
-}
-
-// Where things are on the page, in CSS px.
-async function layoutOf(page) {
-  return page.evaluate(() => {
-    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; };
-    const canvas = document.getElementById("canvas");
-    return {
-      width: innerWidth,
-      height: innerHeight,
-      touch: document.body.classList.contains("touch"),
-      canvas: box(canvas),
-      drawing: { w: canvas.width, h: canvas.height },
-      buttons: [...document.querySelectorAll("#pad button")].map((b) => ({ command: b.dataset.command, ...box(b) })),
-    };
-  });
-}
-const centre = (r) => ({ x: Math.round(r.x + r.w / 2), y: Math.round(r.y + r.h / 2) });
-const buttonAt = (layout, command) => centre(layout.buttons.find((b) => b.command === command));
 
 // The controls' layout holds: every button is at least 48 CSS px across and
 // on the screen, none overlaps the picture (the canvas, square, which the game
@@ -128,25 +75,6 @@ function checkLayout(layout, arrangement) {
             canvas.y >= room.y && canvas.y + canvas.h <= room.y + room.h + 0.5, "the picture is in that room");
 }
 
-// What shows in the picture, read from a screenshot: the places below are
-// those of the 800 px picture (browser_test.cjs), scaled to the picture's size.
-function inPicture(canvas, x, y, w = 0, h = 0) {
-  const s = canvas.w / 800;
-  return { x: Math.round(canvas.x + x * s), y: Math.round(canvas.y + y * s),
-           w: Math.max(1, Math.round(w * s)), h: Math.max(1, Math.round(h * s)) };
-}
-function anyPixel(picture, r, test) {
-  for (let y = r.y; y < r.y + r.h; ++y) {
-    for (let x = r.x; x < r.x + r.w; ++x) if (test(web.pixel(picture, x, y))) return true;
-  }
-  return false;
-}
-const whiteish = (p) => p[0] >= 235 && p[1] >= 235 && p[2] >= 235;
-const near = (rgb) => (p) => Math.abs(p[0] - rgb[0]) <= 3 && Math.abs(p[1] - rgb[1]) <= 3 && Math.abs(p[2] - rgb[2]) <= 3;
-const titleShown = (p, c) => anyPixel(p, inPicture(c, 200, 475, 400, 60), whiteish);
-const lineShown = (p, c) => anyPixel(p, inPicture(c, 100, 375, 600, 30), whiteish);
-const levelShown = (p, c) => anyPixel(p, inPicture(c, 392, 0, 16, 400), near(ORANGE)) &&
-                             anyPixel(p, inPicture(c, 392, 0, 16, 400), near(GROUND));
 // The zoom into level 2 has begun: the outer layer covers the picture's
 // bottom-right corner, or level 2's tutorial line has replaced level 1's.
 function zoomSeen(p, level1, c) {
@@ -202,16 +130,7 @@ test("on a phone, touch alone plays the game", async (t) => {
   });
 
   await t.test("a tap on the picture starts, and taps go on through the intro to level 1", async () => {
-    const picture = centre(layout.canvas);
-    await fingers.tap(picture);
-    assert.ok(await web.poll(LONG, async () => lineShown(await shot(), layout.canvas)), "the intro's first line shows");
-    const reached = await web.poll(LONG, async () => {
-      const p = await shot();
-      if (levelShown(p, layout.canvas)) return true;
-      if (lineShown(p, layout.canvas)) await fingers.tap(picture);
-      return false;
-    });
-    assert.ok(reached, "level 1 shows after the intro");
+    assert.equal(await playIntroByTouch(fingers, shot, layout.canvas, LONG), null);
     keep("phone-level1.png");
   });
 
