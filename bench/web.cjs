@@ -2,7 +2,11 @@
 // from the game's own counters, which a measuring page (index.html?measure)
 // logs to the console:
 //   node bench/web.cjs first-frame <out/web>   page load to the title's first frame, files cached
-//   node bench/web.cjs play <out/web>          updates and frames a second, running in level 1
+//   node bench/web.cjs play <out/web>          updates and frames a second, running in level 1,
+//                                              beside the frames shown a second
+//   node bench/web.cjs levels <replay site>    frames shown a second and the longest gap per
+//                                              stage, the whole game played by its replays,
+//                                              beside the game's updates and frames drawn
 //   node bench/web.cjs play-phone <out/web>    the same on a phone held upright (390 x 844 CSS px,
 //                                              3 device px each), played by touch
 // bench/web.sh sets up Xvfb and puppeteer-core and runs these.
@@ -56,6 +60,7 @@ async function main() {
         if (match && counts.running) counts.push([Number(match[1]), Number(match[2])]);
       });
       if (mode === "play-phone") await page.setViewport(PHONE);
+      await web.watchFrames(page);
       await page.goto(url);
       await web.countLoopRuns(page);
       let run;
@@ -90,7 +95,9 @@ async function main() {
       await run.down();
       await new Promise((r) => setTimeout(r, 1000));  // the first second counted starts running
       counts.running = true;
+      const from = await page.evaluate(() => performance.now());
       await new Promise((r) => setTimeout(r, RUN_SECONDS * 1000));
+      const to = await page.evaluate(() => performance.now());
       counts.running = false;
       await run.up();
       fs.rmSync(shots, { recursive: true, force: true });
@@ -98,8 +105,13 @@ async function main() {
       for (const [u, f] of counts) console.log(`${u} ${f}`);
       const min = (i) => Math.min(...counts.map((c) => c[i]));
       console.log(`fewest: ${min(0)} updates, ${min(1)} frames a second (${counts.length} seconds)`);
+      console.log(web.framesTable([{ stage: "level 1, Right held", ...(await web.framesBetween(page, from, to)) }]));
+    } else if (mode === "levels") {
+      const played = await web.playThrough(page, served.url);
+      if (played.failed) throw new Error(played.failed);
+      console.log(web.framesTable(played.stages));
     } else {
-      throw new Error("usage: web.cjs first-frame|play|play-phone <site>");
+      throw new Error("usage: web.cjs first-frame|play|play-phone|levels <site>");
     }
   } finally {
     await web.close(browser);

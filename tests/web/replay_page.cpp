@@ -19,7 +19,6 @@
 
 #include "app.h"
 #include "core/fatal.h"
-#include "drawing/images_ahead.h"
 #include "pushed_events.h"
 #include "replay.h"
 
@@ -136,7 +135,6 @@ class ReplayScript : public RunObserver {
 
 int main() {
   try {
-    const ImagesAhead ahead(first_frame_images());
     const auto session = std::make_unique<Session>();
     // Lives as long as the page, as the session does: the loop outlives this call.
     static ReplayScript script;

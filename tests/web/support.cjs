@@ -213,10 +213,20 @@ async function press(page, key, ms = 100) {
 
 const TEXT = [249, 249, 249];
 
-// From the title to level 1 as a player goes: Enter on the title, then Enter
+// A key pressed on the X display itself (xdotool, into Chromium's window,
+// given the X focus): unlike the keys puppeteer sends, which only the page
+// sees, these reach the browser's own shortcuts (F5, Ctrl+R, ...) too.
+function pressOnScreen(key) {
+  const windows = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--class", "chromium"])
+    .toString().trim().split("\n");
+  execFileSync("xdotool", ["windowfocus", "--sync", windows[windows.length - 1], "key", key]);
+}
+
+// From the title to level 1 as a player goes: a click to play, Enter on the title, then Enter
 // whenever an intro line shows. `shot` takes a screenshot. Returns
 // null, or what did not happen.
 async function playIntro(page, shot, seconds = 60, kept = () => {}) {
+  await clickToPlay(page);
   const titleShown = (p) => hasColour(p, 200, 475, 400, 60, TEXT);
   if (!(await poll(seconds, async () => titleShown(await shot())))) return "the title does not show";
   await press(page, "Enter");
@@ -236,7 +246,114 @@ async function playIntro(page, shot, seconds = 60, kept = () => {}) {
   return null;
 }
 
+// Frames as a player sees them. Installed before the page's own scripts, a
+// requestAnimationFrame callback of the test's own notes the time of every
+// frame the browser makes for the page: it makes one only when it can show
+// it, and none while the page's main thread is blocked, so their times are
+// those of the frames shown. With each it notes the game's own counts of
+// updates run and frames drawn so far (a measuring page's Module.loopCounts).
+function recordFrames() {
+  window.__frames = [];
+  const tick = () => {
+    const counts = window.Module && window.Module.loopCounts;
+    window.__frames.push([performance.now(), counts ? counts.updates : 0, counts ? counts.frames : 0]);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+async function watchFrames(page) {
+  await page.evaluateOnNewDocument(recordFrames);
+}
+
+// The frames shown between two page times (ms): how many a second, the
+// longest gap between two, and the game's own updates and frames drawn a second.
+async function framesBetween(page, from, to) {
+  return page.evaluate((a, b) => {
+    const seen = window.__frames.filter((f) => f[0] >= a && f[0] <= b);
+    if (seen.length < 2) return null;
+    const first = seen[0], last = seen[seen.length - 1];
+    const seconds = (last[0] - first[0]) / 1000;
+    let gap = 0;
+    for (let i = 1; i < seen.length; ++i) gap = Math.max(gap, seen[i][0] - seen[i - 1][0]);
+    return {
+      seconds,
+      shown: (seen.length - 1) / seconds,
+      longestGap: gap / 1000,
+      updates: (last[1] - first[1]) / seconds,
+      drawn: (last[2] - first[2]) / seconds,
+    };
+  }, from, to);
+}
+
+// Clicks the page's click-to-play, once the game runs and shows it; throws
+// the page's message if it tells a failure instead.
+async function clickToPlay(page) {
+  await page.waitForFunction(() => !document.querySelector("#play").hidden ||
+                                   (!document.querySelector("#status").hidden &&
+                                    !/^Loading/.test(document.querySelector("#message").textContent)),
+                             { polling: 200 });
+  const told = await page.evaluate(() => document.querySelector("#play").hidden &&
+                                         document.querySelector("#message").textContent);
+  if (told) throw new Error(`the page says: ${told}`);
+  await page.click("#play");
+  await page.waitForSelector("#play", { hidden: true });
+}
+
+// The stages the replay page (tests/web/replay_page.cpp) goes through, in order.
+const STAGES = ["title", "intro", ...Array.from({ length: 10 }, (_, i) => `level ${i + 1}`), "end", "title again"];
+const TITLE_AGAIN_SECONDS = 3;  // measured of the title's return
+
+// The replay page, served at `url`, played through once as a player sees it:
+// clicked to play, then left to its replays from the title to the title
+// again, watched for TITLE_AGAIN_SECONDS there. Nothing else runs in the page
+// meanwhile (no screenshot). Resolves to { failed, stages }: failed names
+// what went wrong or is null; stages lists, for each stage reached,
+// { stage, ...framesBetween } from its first update to the next stage's.
+async function playThrough(page, url, seconds = 3600) {
+  await watchFrames(page);
+  await page.goto(`${url}?measure`);
+  await clickToPlay(page);
+  // Asked once a second (a wait inside the page would outlast the browser's
+  // protocol limit on a slow machine).
+  const done = await poll(seconds, () => page.evaluate((wait) => {
+    const stages = window.Module.stages || [];
+    const last = stages[stages.length - 1];
+    return !!window.Module.replayFailed ||
+           (last && last[0] === "title again" && performance.now() > last[1] + wait);
+  }, TITLE_AGAIN_SECONDS * 1000), 1000);
+  const failedLevel = await page.evaluate(() => window.Module.replayFailed);
+  if (failedLevel) return { failed: `the replay of level ${failedLevel} did not reach its goal`, stages: [] };
+  const reached = await page.evaluate(() => window.Module.stages || []);
+  const names = reached.map((s) => s[0]);
+  if (!done || names.join() !== STAGES.join()) {
+    return { failed: `stages seen in ${seconds} s: ${names.join(", ")}`, stages: [] };
+  }
+  const stages = [];
+  for (let i = 0; i < reached.length; ++i) {
+    const from = reached[i][1];
+    const to = i + 1 < reached.length ? reached[i + 1][1] : from + TITLE_AGAIN_SECONDS * 1000;
+    stages.push({ stage: reached[i][0], ...(await framesBetween(page, from, to)) });
+  }
+  const all = await framesBetween(page, reached[names.indexOf("level 1")][1],
+                                  reached[reached.length - 1][1] + TITLE_AGAIN_SECONDS * 1000);
+  stages.push({ stage: "level 1 to the title again", ...all });
+  return { failed: null, stages };
+}
+
+// One line a stage: frames shown a second, the longest gap, and the game's
+// own updates and frames drawn a second.
+function framesTable(stages) {
+  const lines = ["stage                        seconds  shown/s  longest gap (s)  updates/s  drawn/s"];
+  for (const s of stages) {
+    lines.push(`${s.stage.padEnd(28)} ${s.seconds.toFixed(1).padStart(7)}  ${s.shown.toFixed(1).padStart(7)}` +
+               `  ${s.longestGap.toFixed(3).padStart(15)}  ${s.updates.toFixed(1).padStart(9)}  ${s.drawn.toFixed(1).padStart(7)}`);
+  }
+  return lines.join("\n");
+}
+
 module.exports = {
+  recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
-  decode, encode, poll, press, playIntro,
+  decode, encode, poll, press, pressOnScreen, playIntro,
 };

@@ -2,7 +2,7 @@
 # Writes <folder>/files.js, the page's list of the game's files with each
 # one's size in bytes, from the files in the folder: the page downloads them
 # with one progress bar and checks that each arrived whole. Run by
-# tools/web/build.sh, and by tools/web/test.sh for the tests' replay page.
+# tools/web/build.sh, and by tools/web/replay_site.sh for the replay page.
 # Usage: tools/web/files_js.sh <folder>
 set -euo pipefail
 folder=$1

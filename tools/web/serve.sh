@@ -7,4 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 folder=$(realpath "${1:-$root/out/web}")
 [ -f "$folder/index.html" ] || { echo "No $folder/index.html: run tools/web/build.sh first" >&2; exit 1; }
-exec python3 "$root/tools/web/serve.py" "$folder" "${PORT:-8080}"
+# Isolated (-I): Python reads its own library only, never the folder this is
+# started from, where a file named like one of its modules would run instead.
+exec python3 -I "$root/tools/web/serve.py" "$folder" "${PORT:-8080}"
