@@ -57,6 +57,13 @@ function listenToAudio() {
   };
 }
 
+// Keeps every key-down event the page gets, by a listener that comes before
+// the page's own.
+function keepKeyDowns() {
+  window.__keyDowns = [];
+  window.addEventListener("keydown", (e) => window.__keyDowns.push(e), true);
+}
+
 let served;
 let browser;
 let page;
@@ -99,6 +106,7 @@ test("the page plays the game", async (t) => {
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
   await page.evaluateOnNewDocument(listenToAudio);
+  await page.evaluateOnNewDocument(keepKeyDowns);
   await page.goto(served.url);
   await web.countLoopRuns(page);
 
@@ -110,6 +118,11 @@ test("the page plays the game", async (t) => {
     assert.ok(title, "the title with its prompt is shown");
     assert.deepEqual(problems, []);
     assert.equal(await page.$eval("#status", (e) => e.hidden), true, "the progress bar is gone");
+    // The click-to-play shows over the game until the first input: here a
+    // key the game does not read.
+    assert.equal(await page.$eval("#play", (e) => e.hidden), false, "the click-to-play shows");
+    await web.press(page, "Shift");
+    await page.waitForSelector("#play", { hidden: true });
   });
 
   await t.test("the title matches the desktop's title frame within 1 px of an edge", async () => {
@@ -126,14 +139,17 @@ test("the page plays the game", async (t) => {
   await t.test("Space and the arrows do not scroll the page", async () => {
     // What became of each key: its default action (scrolling) prevented or
     // not, as seen after the page's own handlers, once its key-up has arrived.
+    // The key-downs are kept as the page's own first listener (keepKeyDowns)
+    // sees them, and read once dispatched: the page stops those the game
+    // does not read from reaching any later listener.
     await page.evaluate(() => {
+      window.__keyDowns.length = 0;
       window.__keys = [];
-      window.addEventListener("keydown", (e) => window.__keys.push([e.key, e.defaultPrevented]));
-      window.addEventListener("keyup", (e) => window.__keys.push([`${e.key} up`]));
+      window.addEventListener("keyup", (e) => window.__keys.push(`${e.key} up`));
     });
     for (const key of ["Space", "ArrowDown", "ArrowRight"]) await web.press(page, key);
-    await page.waitForFunction(() => window.__keys.some((k) => k[0] === "ArrowRight up"));
-    const downs = await page.evaluate(() => window.__keys.filter((k) => k.length === 2));
+    await page.waitForFunction(() => window.__keys.includes("ArrowRight up"));
+    const downs = await page.evaluate(() => window.__keyDowns.map((e) => [e.key, e.defaultPrevented]));
     assert.deepEqual(downs, [[" ", true], ["ArrowDown", true], ["ArrowRight", true]]);
     assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
   });
