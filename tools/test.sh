@@ -17,8 +17,10 @@ ctest --test-dir "$root/out/test" --output-on-failure -j "$jobs"
 cmake -S "$root" -B "$root/out/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWELL_SANITIZE=ON \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/out/asan" -j "$jobs" --target unit_tests gl_tests
-# tests/lsan.supp lists the leaks inside system libraries (ALSA) that a test
-# meets when it stops the game at start-up on purpose. The leak checker does
+# tests/lsan.supp lists the leaks inside system libraries (sndio's, named by
+# what it allocates) that a test meets when it stops the game at start-up on
+# purpose; those tests ask for whole stacks (fast_unwind_on_malloc=0), so that
+# a report names what leaked, not one frame. The leak checker does
 # not follow the thread-local blocks of libraries loaded later (Mesa's): its
 # record of them can hold a stray address, on which its scan at exit crashes
 # ("Tracer caught signal 11"). The blocks are heap memory all the same, found

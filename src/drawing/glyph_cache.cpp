@@ -12,6 +12,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/asset_file.h"
+
 namespace {
 
 // Empty texels around every glyph, so that filtering at a glyph's edge never
@@ -33,6 +35,7 @@ std::uint64_t glyph_key(std::uint32_t pixel_size, char32_t ch) {
 }  // namespace
 
 struct GlyphCache::Impl {
+  std::vector<std::uint8_t> font_bytes;  // the font file; FreeType reads the face from it
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::uint32_t face_pixel_size = 0;  // size last set on the face; 0 before the first
@@ -114,8 +117,13 @@ struct GlyphCache::Impl {
 
 std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& font_path) {
   auto impl = std::make_unique<Impl>();
+  std::string reason;  // not reported: the game runs without text
+  if (!read_asset_file(font_path, impl->font_bytes, reason)) return nullptr;
   if (FT_Init_FreeType(&impl->library) != 0) return nullptr;
-  if (FT_New_Face(impl->library, font_path.c_str(), 0, &impl->face) != 0) return nullptr;
+  if (FT_New_Memory_Face(impl->library, impl->font_bytes.data(),
+                         static_cast<FT_Long>(impl->font_bytes.size()), 0, &impl->face) != 0) {
+    return nullptr;
+  }
   if (!FT_IS_SCALABLE(impl->face)) return nullptr;
   return std::unique_ptr<GlyphCache>(new GlyphCache(std::move(impl)));
 }

@@ -7,13 +7,11 @@
 // warnings are dropped and the first error message becomes the reason.
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <system_error>
 
+#include "core/asset_file.h"
 #include "core/fatal.h"
 #include "drawing/image.h"
 
@@ -21,7 +19,6 @@ namespace {
 
 constexpr std::size_t PNG_SIGNATURE_BYTES = 8;
 constexpr std::size_t ERROR_TEXT_CAPACITY = 200;
-constexpr std::size_t FILE_READ_CHUNK = 64 * 1024;  // bytes per fread
 
 // The decoder's state, shared with libpng's callbacks through png_get_io_ptr /
 // png_get_error_ptr. Plain data only.
@@ -182,26 +179,9 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
 }
 
 bool read_png(const std::string& path, Image& out, std::string& message) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) {
-    message = could_not_load(path, std::generic_category().message(errno));
-    return false;
-  }
-
   std::vector<std::uint8_t> bytes;
-  std::size_t got = 0;
-  do {
-    bytes.resize(bytes.size() + FILE_READ_CHUNK);
-    got = std::fread(bytes.data() + bytes.size() - FILE_READ_CHUNK, 1, FILE_READ_CHUNK, file.get());
-    bytes.resize(bytes.size() - FILE_READ_CHUNK + got);
-  } while (got == FILE_READ_CHUNK);
-  if (std::ferror(file.get())) {
-    message = could_not_load(path, std::generic_category().message(errno));
-    return false;
-  }
-
   std::string error;
-  if (!decode_png(bytes.data(), bytes.size(), out, error)) {
+  if (!read_asset_file(path, bytes, error) || !decode_png(bytes.data(), bytes.size(), out, error)) {
     message = could_not_load(path, error);
     return false;
   }

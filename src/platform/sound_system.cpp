@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/asset_file.h"
 #include "core/fatal.h"
 #include "platform/mp3_length.h"
 #include "platform/quiet_stderr.h"
@@ -51,18 +52,6 @@ SoundTables& tables_or_fatal(const char* operation) {
 
 int volume_to_mixer(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(FULL_VOLUME));
-}
-
-// Every byte of the stream, from its current position.
-std::vector<std::uint8_t> read_stream(SDL_RWops* stream) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t block[4096];
-  for (;;) {
-    const std::size_t got = SDL_RWread(stream, block, 1, sizeof block);
-    if (got == 0) break;
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  return bytes;
 }
 
 // SDL's audio drivers that it uses only when they are named in SDL_AUDIODRIVER.
@@ -135,6 +124,17 @@ std::string drivers_tried() {
 void start_sound_system(int channels) {
   if (current_tables) fatal("sound: start_sound_system called while the sound system is running");
   if (SDL_Init(0) != 0) fatal_sdl("SDL_Init");
+  // A start that fails half-way is undone on the way out, so that nothing it
+  // opened (the audio driver, its library's memory) outlives the failure.
+  struct UndoUnlessStarted {
+    bool started = false;
+    ~UndoUnlessStarted() {
+      if (started) return;
+      SDL_QuitSubSystem(SDL_INIT_TIMER);  // each only if its start succeeded
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+  } undo;
   // Without a working sound device ALSA prints lines of its own while SDL probes
   // it; the failure is reported below, in one line, with SDL's error text.
   bool audio_started = false;
@@ -155,31 +155,31 @@ void start_sound_system(int channels) {
   Mix_AllocateChannels(channels);
   current_tables = std::make_unique<SoundTables>();
   set_sound_output(current_tables.get());
+  undo.started = true;
 }
 
 void bind_sound(Sound sound, const std::string& path) {
   SoundTables& tables = tables_or_fatal("bind_sound");
-  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-  if (stream == nullptr) fatal(could_not_load(path, SDL_GetError()));
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (!read_asset_file(path, bytes, reason)) fatal(could_not_load(path, reason));
+  if (bytes.empty()) fatal(could_not_load(path, "file is empty"));
   // The decoder plays a truncated MP3 cut short without failing: it is refused
   // here when its header declares more bytes than the file holds.
-  const std::vector<std::uint8_t> bytes = read_stream(stream);
   if (const auto length = mp3_declared_length(bytes);
       length && bytes.size() - length->first_frame < length->stream_bytes) {
-    SDL_RWclose(stream);
     fatal(could_not_load(path, "the file is truncated: its MP3 header declares " +
                                    std::to_string(length->first_frame + length->stream_bytes) +
                                    " bytes, it holds " + std::to_string(bytes.size())));
   }
-  SDL_RWseek(stream, 0, RW_SEEK_SET);
   Mix_Chunk* chunk = nullptr;
   {
     // libmpg123 prints its own warnings about damaged MP3 data; a file that
     // cannot be decoded is reported below, in one line.
     const StderrSilenced quiet;
-    chunk = Mix_LoadWAV_RW(stream, 0);
+    // The chunk is decoded whole into memory of its own; the stream is closed here.
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   }
-  SDL_RWclose(stream);
   if (chunk == nullptr) fatal(could_not_load(path, SDL_GetError()));
   // Replacing a binding frees the old chunk.
   tables.sounds[sound].reset(chunk);

@@ -165,6 +165,11 @@ Window::Window() {
 }
 
 std::string Window::open_window(int side) {
+  // The GL driver may print lines of its own as it starts (Mesa, when
+  // XDG_CACHE_HOME names no usable directory for its shader cache, says so and
+  // goes on without one): the console stays silent, and a failure is reported
+  // in one line by the caller.
+  const StderrSilenced quiet;
   std::string error;
   for (bool srgb : SRGB_REQUESTS) {
     request_context(srgb);

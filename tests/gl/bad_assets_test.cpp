@@ -2,7 +2,11 @@
 // bytes, in a copy of the assets: the game stops with one line on stderr that
 // names the file, and status 1, at the moment it loads that file; never a
 // crash, a hang, or anything else on the console. A bad font is not an error:
-// the game plays on without text, silently.
+// the game plays on without text, silently. In the place of a sound, an image
+// read at the start, a level and the font, also what is no asset at all: a
+// named pipe no one writes to, the endless /dev/zero, a 2 GB file. They are
+// refused before a byte is read, so the game neither waits for ever nor fills
+// its memory, and the line says what the file is.
 //
 // Each case runs in a child process. Files read at start-up (sounds, title
 // textures) are tested on the real game binary. Files read later (levels,
@@ -10,6 +14,8 @@
 // reached by a child that opens the window and the App as main() does, starts
 // it, and plays the game by its committed replays through the App's own Game,
 // key map and canvas, printing a fatal error the way main() does.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Missing, Empty, Truncated, RandomBytes };
+enum class Damage { Missing, Empty, Truncated, RandomBytes, NamedPipe, EndlessDevice, Huge };
 enum class LoadedAt { StartUp, IntroEnd, ZoomEnd, EndEnter, Font };
 
 struct AssetCase {
@@ -50,6 +56,9 @@ const char* damage_name(Damage damage) {
     case Damage::Empty: return "empty";
     case Damage::Truncated: return "truncated";
     case Damage::RandomBytes: return "random";
+    case Damage::NamedPipe: return "a named pipe";
+    case Damage::EndlessDevice: return "dev zero";
+    case Damage::Huge: return "2 GB";
   }
   return "";
 }
@@ -92,6 +101,17 @@ std::vector<AssetCase> all_cases() {
       cases.push_back({file.path, damage, file.loaded_at});
     }
   }
+  const File no_assets_at_all[] = {
+      {"assets/audio/chiuss.mp3", LoadedAt::StartUp},
+      {"assets/textures/title.png", LoadedAt::StartUp},
+      {"assets/levels/level_01.png", LoadedAt::IntroEnd},
+      {"assets/fonts/FiraSans-Regular.ttf", LoadedAt::Font},
+  };
+  for (const File& file : no_assets_at_all) {
+    for (Damage damage : {Damage::NamedPipe, Damage::EndlessDevice, Damage::Huge}) {
+      cases.push_back({file.path, damage, file.loaded_at});
+    }
+  }
   return cases;
 }
 
@@ -103,6 +123,18 @@ std::vector<char> read_bytes(const fs::path& path) {
 void write_bytes(const fs::path& path, const std::vector<char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr std::uintmax_t HUGE_FILE_BYTES = std::uintmax_t{2} << 30;
+
+// What the one line says of a file that is no asset at all, or "" for the other damages.
+std::string reason_expected(Damage damage) {
+  switch (damage) {
+    case Damage::NamedPipe: return "not a regular file but a named pipe";
+    case Damage::EndlessDevice: return "not a regular file but a device";
+    case Damage::Huge: return "the file holds " + std::to_string(HUGE_FILE_BYTES) + " bytes";
+    default: return "";
+  }
 }
 
 // A copy of the game's assets in a fresh directory, with one file damaged.
@@ -144,6 +176,17 @@ class DamagedAssets {
         write_bytes(file, noise);
         break;
       }
+      case Damage::NamedPipe:
+        fs::remove(file);
+        if (mkfifo(file.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        break;
+      case Damage::EndlessDevice:
+        fs::remove(file);
+        fs::create_symlink("/dev/zero", file);
+        break;
+      case Damage::Huge:
+        fs::resize_file(file, HUGE_FILE_BYTES);  // sparse: no room taken on the disk
+        break;
     }
   }
 
@@ -294,6 +337,7 @@ TEST_P(BadAsset, OneLineNamingTheFileWhenItIsLoadedOrNoneForTheFont) {
                                : (fs::canonical(assets.dir()) / c.file).string();
   EXPECT_TRUE(lines[0].starts_with(could_not_load(path, ""))) << lines[0];
   EXPECT_GT(lines[0].size(), could_not_load(path, "").size()) << "no reason given";
+  EXPECT_TRUE(lines[0].starts_with(could_not_load(path, reason_expected(c.damage)))) << lines[0];
   if (c.loaded_at != LoadedAt::StartUp) {
     const std::vector<char> moment_text = read_bytes(assets.dir() / MOMENT_FILE);
     EXPECT_EQ(std::string(moment_text.begin(), moment_text.end()), expected_moment(c));

@@ -4,6 +4,8 @@
 // reason; with none named, SDL tries its drivers in turn and its reason is only
 // the last one's (a PulseAudio server gone stale showed up as ALSA's "Couldn't
 // open audio device"), so the line names every driver tried with its reason.
+// In a sanitizer build nothing the failed start opened may leak: the sound
+// system undoes a start that fails half-way.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,10 +22,16 @@ namespace {
 
 // ALSA asked for a device that exists nowhere.
 constexpr const char* NO_ALSA_DEVICE = "AUDIODEV=glimmerwell_no_such_device";
+// In a sanitizer build, every allocation's stack in full: the system libraries
+// these children start keep no frame pointers, and a leak they report must be
+// named by what it is (tests/lsan.supp), not by the one frame the fast unwinder
+// finds. Without the sanitizers nothing reads the variable.
+constexpr const char* FULL_STACKS = "ASAN_OPTIONS=fast_unwind_on_malloc=0";
 
 TEST(NoSoundDevice, StopsWithOnlyTheGamesOwnLine) {
   const ChildResult result =
-      run_program({GLIMMERWELL_GAME}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa", NO_ALSA_DEVICE},
+      run_program({GLIMMERWELL_GAME},
+                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa", NO_ALSA_DEVICE, FULL_STACKS},
                   GLIMMERWELL_SOURCE_DIR, std::chrono::seconds(60));
   EXPECT_EQ(result.how(), "exit status 1");
   EXPECT_EQ(result.out, "");
@@ -56,7 +64,7 @@ TEST(NoSoundDevice, AStalePulseAudioServerIsNamedWithEveryDriverTried) {
   const ChildResult result = run_program(
       {GLIMMERWELL_GAME},
       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=", "PULSE_SERVER=" + server, NO_ALSA_DEVICE,
-       "XDG_RUNTIME_DIR=" + runtime.string(), "PIPEWIRE_REMOTE=glimmerwell-no-such-remote"},
+       "XDG_RUNTIME_DIR=" + runtime.string(), "PIPEWIRE_REMOTE=glimmerwell-no-such-remote", FULL_STACKS},
       GLIMMERWELL_SOURCE_DIR, std::chrono::seconds(60));
   std::filesystem::remove_all(runtime);
   EXPECT_EQ(result.how(), "exit status 1");

@@ -80,6 +80,9 @@ print("\0".join(words), end="")
 PY
 }
 
+# The window found is no longer on the screen.
+window_gone() { ! xwininfo -id "$window" >/dev/null 2>&1; }
+
 # Desktop entry $1 must be valid and its Exec key must name $2 alone; then the
 # game is started by $3: "run" runs that program, "gio" has GLib launch the entry.
 check_entry() {
@@ -100,15 +103,14 @@ check_entry() {
   fi
   window=$(find_window) || true
   [ -n "$window" ] || fail "no window from $(grep ^Exec= "$entry"): $(cat "$work/err")"
-  poll 10 title_shown || fail "the title screen is not shown"
+  poll title_shown || fail "the title screen is not shown"
   if [ "$how" = run ]; then
     escape_and_check_silent_exit
   else
     # gio has handed the game over and ended; the window must go with Escape.
     game_pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
     xdotool key --window "$window" Escape
-    for _ in $(seq 100); do xdotool search --name '^Glimmerwell$' >/dev/null 2>&1 || break; sleep 0.1; done
-    xdotool search --name '^Glimmerwell$' >/dev/null 2>&1 && fail "the window stayed after Escape"
+    wait_until "$PATIENCE" window_gone || fail "the window stayed after Escape"
     game_pid=""
     [ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
   fi

@@ -14,26 +14,23 @@ test_name=escape-test
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-
 # --- On the title screen -----------------------------------------------------
 start_at_title "$source_dir"
 escape_and_check_silent_exit
 
 # --- While the intro's first line shows ------------------------------------
 start_at_title "$source_dir"
-press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
+press_until Return intro_line_shown || fail "the intro's first line does not show"
 escape_and_check_silent_exit
 
 # --- In the first level, running ---------------------------------------------
 start_at_title "$source_dir"
-press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
-for line in 1 2 3 4 5; do
-  poll 20 intro_line_shown || fail "intro line $line does not show"
-  press_until 5 Return intro_line_gone || fail "Enter does not end intro line $line"
-done
-poll 30 level_shown || fail "the first level is not shown"
+play_to_level_1
+poll at_rest || fail "level 1 does not come to rest"
+cp "$work/shot.png" "$work/resting.png"
+# Right held until the world turns under the marker.
 xdotool keydown --window "$window" Right
-sleep 1
+poll changed_from "$work/resting.png" || fail "Right does not make the character run"
 escape_and_check_silent_exit
 xdotool keyup --window "$window" Right 2>/dev/null || true
 

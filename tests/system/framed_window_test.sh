@@ -46,18 +46,9 @@ framed_on_screen() {
   [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
     [ $((x + w + right)) -le "$screen_w" ] && [ $((y + h + bottom)) -le "$screen_h" ]
 }
-# Waits up to $1 seconds for the framed window to be wholly on the screen.
-wait_framed_on_screen() {
-  local end=$((SECONDS + $1))
-  while [ $SECONDS -lt $end ]; do
-    framed_on_screen && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 where="on the $screen_size screen"
-wait_framed_on_screen 20 || fail "the window and its frame ($framed) are not wholly $where"
+wait_until "$PATIENCE" framed_on_screen || fail "the window and its frame ($framed) are not wholly $where"
 side=$(geometry)
 side=${side%%x*}
 
@@ -76,17 +67,18 @@ line_gone() { ! line_shown; }
 # Level 1's caption (baseline 28) and tutorial line (baseline 786).
 level_texts_shown() { light_in "$(area 800 34 0 0)" && light_in "$(area 800 40 0 755)"; }
 
-poll 30 title_name_shown || fail "the title is not shown $where"
+poll title_name_shown || fail "the title is not shown $where"
 framed_on_screen || fail "on the title the window and its frame ($framed) are not wholly $where"
 
-# Through the intro: Enter on the title, then on each of its lines as it shows.
-press_until 30 Return line_shown || fail "Enter on the title does not lead to the intro's first line"
+# Through the intro: Enter on the title, then on each of its lines as it shows
+# (a line left alone goes by itself; the whole intro may take a few waits).
+press_until Return line_shown || fail "Enter on the title does not lead to the intro's first line"
 intro_over() {
   level_texts_shown && return 0
-  if line_shown; then press_until 30 Return line_gone || fail "Enter does not end an intro line"; fi
+  if line_shown; then press_until Return line_gone || fail "Enter does not end an intro line"; fi
   return 1
 }
-poll 120 intro_over || fail "level 1's caption and tutorial line are not both shown $where"
+wait_until $((3 * PATIENCE)) shot_shows intro_over || fail "level 1's caption and tutorial line are not both shown $where"
 framed_on_screen || fail "in level 1 the window and its frame ($framed) are not wholly $where"
 [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.$screen_size.png"
 

@@ -16,7 +16,7 @@ source "$(dirname "$0")/lib.sh"
 start_window_manager
 
 start_window "$source_dir"
-poll 20 title_drawn || fail "the title screen is not shown"
+poll title_drawn || fail "the title screen is not shown"
 toggle_fullscreen_and_back F11 3840 2160 alt+Return
 escape_and_check_silent_exit
 echo "fullscreen_4k_test: all checks passed"

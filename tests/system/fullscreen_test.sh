@@ -20,7 +20,7 @@ start_window_manager
 
 start_window "$source_dir"
 [[ "$(geometry)" == 800x800+* ]] || fail "the window is not 800 x 800: $(geometry)"
-poll 20 title_drawn || fail "the title screen is not shown"
+poll title_drawn || fail "the title screen is not shown"
 toggle_fullscreen_and_back F11 1920 1080 alt+Return
 toggle_fullscreen_and_back alt+Return 1920 1080 F11
 escape_and_check_silent_exit

@@ -45,7 +45,7 @@ mkdir -p "$work/elsewhere"
 start_game "$work/elsewhere"
 window=$(find_window)
 [ -n "$window" ] || fail "no window titled Glimmerwell"
-poll 10 title_shown || fail "the title screen is not shown"
+poll title_shown || fail "the title screen is not shown"
 # The window carries the 512x512 icon shrunk to 256x256, the most desktops show.
 # X holds it as its width and height, then the pixels (xprop draws no icon this
 # large in text, so its numbers are read).
@@ -62,7 +62,7 @@ export SDL_AUDIODRIVER=dummy
 unset GLIMMERWELL_ALSA_DEVICES XDG_RUNTIME_DIR
 window=$(find_window)
 [ -n "$window" ] || fail "no window titled Glimmerwell without sound output"
-poll 10 title_shown || fail "the title screen is not shown without sound output"
+poll title_shown || fail "the title screen is not shown without sound output"
 xdotool key --window "$window" Escape
 wait_game
 [ "$status" -eq 0 ] || fail "exit status $status without sound output: $(cat "$work/err")"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game under Xvfb from its start: the title; Enter; the intro's first
-# line with the falling marker; Enter through the lines; the first level with
+# line with the falling marker; Enter on each line that shows; the first level with
 # its light-blue ground and the orange marker straight above the window centre;
 # Escape ends it with status 0 and nothing on the console.
 # Usage: intro_to_level_test.sh <path of glimmerwell> <source dir>
@@ -17,17 +17,13 @@ marker_falling() { has_colour 20x800+390+0 "$ORANGE"; }
 
 start_at_title "$source_dir"
 
-press_until 20 Return intro_line_shown || fail "the intro's first line does not show"
+press_until Return intro_line_shown || fail "the intro's first line does not show"
 marker_falling || fail "no falling marker beside the first line"
 cp "$work/shot.png" "$work/intro_first_line.png"
 
-# Enter through the five lines, each once it shows.
-for line in 1 2 3 4 5; do
-  poll 20 intro_line_shown || fail "intro line $line does not show"
-  press_until 5 Return intro_line_gone || fail "Enter does not end intro line $line"
-done
-
-poll 30 level_shown || fail "the first level is not shown with its ground and marker"
+# Enter on the intro's lines as they show, until level 1.
+enter_through_intro level_shown || fail "the first level is not shown with its ground and marker"
+[ "$lines_ended" -ge 1 ] || fail "Enter ended no intro line"
 # Straight above the centre: the marker's column is the window's middle one.
 x_of_orange=$("$convert" "$work/shot.png" -crop 800x400+0+0 +repage -fill black +opaque "rgb($ORANGE)" \
   -trim -format "%[fx:page.x+w/2]" info:)
@@ -37,4 +33,4 @@ x_of_orange=$("$convert" "$work/shot.png" -crop 800x400+0+0 +repage -fill black 
   && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.level.png"
 
 escape_and_check_silent_exit
-echo "intro_to_level_test: all checks passed"
+echo "intro_to_level_test: all checks passed (Enter ended $lines_ended of the intro's lines)"

@@ -22,17 +22,19 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# shellcheck source=wait.sh
+source "$(dirname "$0")/wait.sh"
 
 # A display number with no server: no socket, no lock file.
 gone=7300
 while [ -e "/tmp/.X11-unix/X$gone" ] || [ -e "/tmp/.X$gone-lock" ]; do gone=$((gone + 1)); done
 
 # Runs the game from the source tree with a clean environment plus the given
-# variables; it must end by itself within 20 s. Sets $status.
+# variables; it must end by itself. Sets $status.
 run() {
   status=0
   (cd "$source_dir" &&
-    exec timeout 20 env -i PATH="$PATH" HOME="$HOME" SDL_AUDIODRIVER=dummy "$@" "$game" \
+    exec timeout "$PATIENCE" env -i PATH="$PATH" HOME="$HOME" SDL_AUDIODRIVER=dummy "$@" "$game" \
       >"$work/out" 2>"$work/err") || status=$?
   [ "$status" -ne 124 ] || fail "$*: the game ran on until killed"
 }
@@ -51,11 +53,16 @@ check_stops "Could not open the window: no display (neither DISPLAY nor WAYLAND_
   DISPLAY= WAYLAND_DISPLAY=
 check_stops "Could not open the window: no display could be reached (DISPLAY=:$gone)" DISPLAY=":$gone"
 
-# The offscreen driver, named: the game runs (no display to stop it) until stopped here.
+# The offscreen driver, named: the game runs (no display to stop it) until
+# stopped here. Its main thread sleeps between frames: once it has slept a few
+# hundred times without ending, it runs.
 (cd "$source_dir" && exec env -i PATH="$PATH" HOME="$HOME" SDL_AUDIODRIVER=dummy \
   SDL_VIDEODRIVER=offscreen "$game" >"$work/out" 2>"$work/err") &
 game_pid=$!
-sleep 3
+FRAMES_RUN=300
+sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game_pid/status" 2>/dev/null || echo 0; }
+ran_or_ended() { ! kill -0 "$game_pid" 2>/dev/null || [ "$(sleeps)" -ge "$FRAMES_RUN" ]; }
+wait_until "$PATIENCE" ran_or_ended || fail "on the offscreen driver the game has slept only $(sleeps) times"
 kill -0 "$game_pid" 2>/dev/null || fail "on the offscreen driver the game ended: $(cat "$work/err")"
 kill "$game_pid"
 wait "$game_pid" || true

@@ -14,7 +14,6 @@ screen_size=1024x700
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-
 start_window "$source_dir"
 geometry=$(geometry)
 [[ "$geometry" == 700x700+* ]] || fail "the window is $geometry, not 700 x 700"
@@ -33,27 +32,17 @@ light_in() {
 }
 # The whole title: its name near the top, its ground and marker at the bottom.
 title_shown() { light_in "$(area 700 120 0 190)" && [[ "$(content_box)" == "700x"*"+$x+"* ]]; }
-poll_root 20 title_shown || fail "the whole title is not shown: $(content_box)"
+shooter=root_shot  # what can be seen of the window
+poll title_shown || fail "the whole title is not shown: $(content_box)"
 [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.title.png"
 
 intro_line_shown() { light_in "$(area 700 40 0 330)"; }
 intro_line_gone() { ! light_in "$(area 700 40 0 330)"; }
-# Held a little longer than elsewhere: the first frames of a phase are slow here.
-press_long() {
-  xdotool keydown --window "$window" "$1"
-  sleep 0.3
-  xdotool keyup --window "$window" "$1"
-}
-press_long Return
-for line in 1 2 3 4 5; do
-  poll_root 20 intro_line_shown || fail "intro line $line does not show"
-  press_long Return
-  poll_root 10 intro_line_gone || fail "Enter does not end intro line $line"
-done
 # Level 1: the caption (baseline 28, 24.5 on this screen) and the tutorial line
 # (baseline 786, 688 here) both on the screen.
 level_texts_shown() { light_in "$(area 700 30 0 0)" && light_in "$(area 700 40 0 660)"; }
-poll_root 30 level_texts_shown || fail "level 1's caption and tutorial line are not both shown"
+press_until Return intro_line_shown || fail "the intro's first line does not show"
+enter_through_intro level_texts_shown || fail "level 1's caption and tutorial line are not both shown"
 [ -n "${GLIMMERWELL_TEST_KEEP:-}" ] && cp "$work/shot.png" "$GLIMMERWELL_TEST_KEEP.level.png"
 
 escape_and_check_silent_exit

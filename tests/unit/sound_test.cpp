@@ -2,6 +2,7 @@
 // the game's own MP3 effects.
 #include "platform/sound_system.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,21 @@ TEST_F(SoundTest, StopsAndStartsAgain) {
   }
 }
 
+TEST_F(SoundTest, AStartThatFailsHalfWayLeavesNothingStartedAndCanBeTriedAgain) {
+  // ALSA starts, but the device it is asked for exists nowhere.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "glimmerwell_no_such_device", 1);
+  EXPECT_THROW(start_sound_system(SOUND_CHANNELS), FatalError);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << "a subsystem outlived the failed start";
+  EXPECT_FALSE(sound_system_running());
+  unsetenv("AUDIODEV");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  start_sound_system(SOUND_CHANNELS);
+  bind_sound(Sound::Jump, AUDIO_DIR + "jump.mp3");
+  play_sound(Sound::Jump, Repeat::Times(0), 1.0f);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
 TEST_F(SoundTest, PlayingAnUnboundEffectStopsTheGame) {
   EXPECT_EXIT(run_like_main([] {
                 start_sound_system(SOUND_CHANNELS);
@@ -102,7 +118,7 @@ TEST_F(SoundTest, AFileThatCannotBeLoadedStopsTheGameNamingIt) {
     std::string message;
   };
   for (const Case& c : {
-           Case{"missing.mp3", "Couldn't open"},
+           Case{"missing.mp3", "No such file or directory"},
            Case{"garbage.mp3", ""},
            Case{"empty.mp3", ""},
            Case{"truncated.mp3", ""},

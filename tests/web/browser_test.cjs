@@ -69,9 +69,16 @@ let browser;
 let page;
 const problems = [];  // console errors, page errors, failed requests
 let shotCount = 0;
-const shot = () => web.screenshot(page, path.join(shots, `latest-${shotCount++ % 2}.png`));
-const keep = (name) => fs.copyFileSync(path.join(shots, `latest-${(shotCount - 1) % 2}.png`),
-                                                path.join(shots, name));
+let lastShot = null;  // { file, picture }: the last screenshot taken
+async function shot() {
+  const file = path.join(shots, `latest-${shotCount++ % 2}.png`);
+  lastShot = { file, picture: await web.screenshot(page, file) };
+  return lastShot.picture;
+}
+const keep = (name) => fs.copyFileSync(lastShot.file, path.join(shots, name));
+// For the message of a failed check: what the last screenshot showed, and where it is kept.
+const lastSeen = () => (lastShot ? `; last screenshot: ${web.describe(lastShot.picture)}, kept as ${lastShot.file}`
+                                 : "; no screenshot taken");
 
 before(async () => {
   fs.mkdirSync(shots, { recursive: true });
@@ -115,7 +122,7 @@ test("the page plays the game", async (t) => {
       const p = await shot();
       return web.hasColour(p, PROMPT.x, PROMPT.y, PROMPT.w, PROMPT.h, TEXT) && p;
     });
-    assert.ok(title, "the title with its prompt is shown");
+    assert.ok(title, `the title with its prompt is shown${lastSeen()}`);
     assert.deepEqual(problems, []);
     assert.equal(await page.$eval("#status", (e) => e.hidden), true, "the progress bar is gone");
     // The click-to-play shows over the game until the first input: here a
@@ -133,7 +140,7 @@ test("the page plays the game", async (t) => {
       return last.ok;
     });
     keep("title.png");
-    assert.ok(matched, `differing ${last.differing}, away from edges ${last.offEdges}`);
+    assert.ok(matched, `differing ${last.differing}, away from edges ${last.offEdges}${lastSeen()}`);
   });
 
   await t.test("Space and the arrows do not scroll the page", async () => {
@@ -185,7 +192,7 @@ test("the page plays the game", async (t) => {
     // The title's Enter was pressed above: the intro is under way.
     const lineShown = (p) => web.hasColour(p, 100, 375, 600, 30, TEXT);
     const levelShown = (p) => web.hasColour(p, 392, 0, 16, 400, ORANGE) && web.hasColour(p, 392, 0, 16, 400, GROUND);
-    assert.ok(await web.poll(LONG, async () => lineShown(await shot())), "the intro's first line shows");
+    assert.ok(await web.poll(LONG, async () => lineShown(await shot())), `the intro's first line shows${lastSeen()}`);
     keep("intro.png");
     // A line left alone also goes by itself: Enter whenever one shows, until level 1.
     const reached = await web.poll(LONG, async () => {
@@ -194,7 +201,7 @@ test("the page plays the game", async (t) => {
       if (lineShown(p)) await web.press(page, "Enter");
       return false;
     });
-    assert.ok(reached, "level 1 shows after the intro");
+    assert.ok(reached, `level 1 shows after the intro${lastSeen()}`);
   });
 
   let atRest;
@@ -207,7 +214,7 @@ test("the page plays the game", async (t) => {
       return last.ok && p;
     });
     keep("level1.png");
-    assert.ok(atRest, `differing ${last.differing}, away from edges ${last.offEdges}`);
+    assert.ok(atRest, `differing ${last.differing}, away from edges ${last.offEdges}${lastSeen()}`);
   });
 
   await t.test("Right held takes the marker through level 1 to the zoom into level 2", async () => {
@@ -218,7 +225,7 @@ test("the page plays the game", async (t) => {
     }, 0);
     await page.keyboard.up("ArrowRight");
     keep("zoom.png");
-    assert.ok(zooming, "the zoom into level 2 is seen");
+    assert.ok(zooming, `the zoom into level 2 is seen${lastSeen()}`);
   });
 
   await t.test("the mixer has played a sound that is not silent", async () => {

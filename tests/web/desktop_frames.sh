@@ -13,23 +13,10 @@ test_name=desktop-frames
 # shellcheck source=../system/lib.sh
 source "$source_dir/tests/system/lib.sh"
 
-# The same picture in two screenshots a quarter of a second apart.
-settled() {
-  cp "$work/shot.png" "$work/before.png"
-  sleep 0.25
-  shot
-  [ "$("$convert" "$work/before.png" "$work/shot.png" -metric AE -compare -format "%[distortion]" info: 2>/dev/null)" = 0 ]
-}
-
 start_at_title "$source_dir"
 cp "$work/shot.png" "$out/title.png"
 
-press_until 60 Return intro_line_shown || fail "the intro's first line does not show"
-for line in 1 2 3 4 5; do
-  poll 60 intro_line_shown || fail "intro line $line does not show"
-  press_until 30 Return intro_line_gone || fail "Enter does not end intro line $line"
-done
-poll 60 level_shown || fail "the first level is not shown"
-poll 30 settled || fail "level 1 does not come to rest"
+play_to_level_1
+poll at_rest || fail "level 1 does not come to rest"
 cp "$work/shot.png" "$out/level.png"
 escape_and_check_silent_exit

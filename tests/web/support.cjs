@@ -129,6 +129,20 @@ async function screenshot(page, file) {
   return readPicture(file);
 }
 
+// What a picture shows, in words: its size and its commonest colours with
+// their share of its pixels (for the messages of failed checks).
+function describe(picture) {
+  const counts = new Map();
+  for (let i = 0; i < picture.data.length; i += 3) {
+    const key = `${picture.data[i]},${picture.data[i + 1]},${picture.data[i + 2]}`;
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  const total = picture.width * picture.height;
+  const commonest = [...counts].sort((a, b) => b[1] - a[1]).slice(0, 4)
+    .map(([colour, n]) => `${colour} ${(100 * n / total).toFixed(1)}%`);
+  return `${picture.width}x${picture.height} pixels, commonest colours ${commonest.join(", ")}`;
+}
+
 function pixel(picture, x, y) {
   const i = 3 * (y * picture.width + x);
   return [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
@@ -354,6 +368,6 @@ function framesTable(stages) {
 
 module.exports = {
   recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
-  STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, pixel, hasColour, compareNearEdges,
-  decode, encode, poll, press, pressOnScreen, playIntro,
+  STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, describe, pixel, hasColour,
+  compareNearEdges, decode, encode, poll, press, pressOnScreen, playIntro,
 };
