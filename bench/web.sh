@@ -3,6 +3,7 @@
 #   bench/web.sh size          what the page downloads, gzipped
 #   bench/web.sh first-frame   page load to the title's first frame, files cached
 #   bench/web.sh play          updates and frames a second running in level 1
+#   bench/web.sh play-phone    the same on a phone held upright, played by touch
 #   bench/web.sh levels        frames shown a second and the longest gap, per
 #                              stage through the whole game played by its
 #                              replays, beside the game's updates and frames
@@ -21,7 +22,7 @@ case "${1:-}" in
     done
     awk -v t="$total" 'BEGIN { printf "total gzipped: %d bytes (%.2f MB)\n", t, t / 1e6 }'
     ;;
-  first-frame|play|levels)
+  first-frame|play|play-phone|levels)
     "$root/tools/web/node_modules.sh" "$root/out/web-test"
     site=$root/out/web
     if [ "$1" = levels ]; then
@@ -34,7 +35,7 @@ case "${1:-}" in
     uptime
     ;;
   *)
-    echo "usage: bench/web.sh size|first-frame|play|levels" >&2
+    echo "usage: bench/web.sh size|first-frame|play|play-phone|levels" >&2
     exit 2
     ;;
 esac

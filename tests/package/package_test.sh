@@ -16,7 +16,8 @@
 #   directory under Xvfb, shows the title, and Escape ends it with status 0 and
 #   nothing printed;
 # - the zip holds the page's files at its root, index.html among them (the
-#   browser tests play it: tools/web/test.sh).
+#   browser tests play it: tools/web/test.sh), and its service worker keeps
+#   every other one.
 # Usage: package_test.sh <folder of the packages> <source dir>
 set -euo pipefail
 
@@ -134,8 +135,13 @@ escape_and_check_silent_exit
 # --- The zip ---------------------------------------------------------------------------
 unzip -tq "$zip" >"$work/unzip" 2>&1 || fail "unzip -t: $(cat "$work/unzip")"
 entries=$(unzip -Z1 "$zip")
-for file in index.html icon.png keys.js glimmerwell.js glimmerwell.wasm glimmerwell.data; do
+for file in index.html icon.png keys.js files.js touch.js manifest.webmanifest sw.js \
+            glimmerwell.js glimmerwell.wasm glimmerwell.data; do
   grep -qx "$file" <<<"$entries" || fail "the zip lacks $file at its root: $entries"
 done
+# The service worker keeps every other file of the zip, for playing offline.
+kept=$(unzip -p "$zip" sw.js | sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' | tr -d '" ' | tr , '\n' | sort)
+others=$(grep -vx sw.js <<<"$entries" | sort)
+[ "$kept" = "$others" ] || fail "sw.js keeps [$(echo $kept)], the zip holds [$(echo $others)]"
 
 echo "package_test: all checks passed ($(basename "$deb"), $(stat -c %s "$deb") bytes; $(basename "$zip"))"

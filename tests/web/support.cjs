@@ -16,14 +16,17 @@ const TYPES = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves `folder` on 127.0.0.1 at a free port; resolves to { server, url },
-// the url naming the server by `hostName` (127.0.0.1 unless given: "localhost"
-// is the same server for another origin). `changes` stand in for files of the folder, by path
+// Serves `folder` on 127.0.0.1 at a free port, or at `port` (to serve again
+// where a stopped server was); resolves to { server, url, port }, the url
+// naming the server by `hostName` (127.0.0.1 unless given: "localhost" is the
+// same server for another origin). `changes` stand in for files of the folder, by path
 // ("/glimmerwell.data"): { status } answers with that status and no body,
 // { body } with those bytes.
-function serve(folder, changes = {}, hostName = "127.0.0.1") {
+function serve(folder, changes = {}, hostName = "127.0.0.1", port = 0) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     const change = changes[name];
@@ -48,8 +51,8 @@ function serve(folder, changes = {}, hostName = "127.0.0.1") {
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => {
-      resolve({ server, url: `http://${hostName}:${server.address().port}/` });
+    server.listen(port, "127.0.0.1", () => {
+      resolve({ server, url: `http://${hostName}:${server.address().port}/`, port: server.address().port });
     });
   });
 }
@@ -366,6 +369,5 @@ function framesTable(stages) {
 module.exports = {
   recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, describe, pixel, hasColour,
-  compareNearEdges,
-  decode, encode, poll, press, pressOnScreen, playIntro,
+  compareNearEdges, decode, encode, poll, press, pressOnScreen, playIntro,
 };

@@ -17,6 +17,7 @@ TYPES = {
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 }
 # Already compressed: sent as they are.
 STORED = {".png"}

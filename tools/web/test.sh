@@ -5,8 +5,9 @@
 # desktop build given as $1 (tests/web/desktop_frames.sh), installs
 # puppeteer-core from tests/web/package-lock.json into out/web-test, and runs
 # the tests in Debian's Chromium under Xvfb, one file after another: the game
-# played (browser_test.cjs), the page around it (page_test.cjs) and the frames
-# shown through the whole game (frames_test.cjs, which prints them per stage).
+# played (browser_test.cjs), the page around it (page_test.cjs), the frames
+# shown through the whole game (frames_test.cjs, which prints them per stage)
+# and the page on a phone, by touch, installed and offline (phone_test.cjs).
 # Screenshots are kept in out/web-test/shots. Given the zip of the page (tools/package.sh), the tests
 # play that instead, unpacked and served as it is, once it is seen to hold
 # exactly the files of out/web. tools/test.sh runs it after the desktop's tests
@@ -37,7 +38,7 @@ replay=$work/replay-site
 bash "$root/tests/web/desktop_frames.sh" "$game" "$root" "$work/frames"
 # Every file runs, whatever the one before did.
 status=0
-for tests in browser_test page_test frames_test; do
+for tests in browser_test page_test frames_test phone_test; do
   GLIMMERWELL_WEB=$site GLIMMERWELL_REPLAY_WEB=$replay GLIMMERWELL_FRAMES=$work/frames \
     GLIMMERWELL_SHOTS=$work/shots NODE_PATH=$work/node_modules xvfb-run -a -s "-screen 0 1024x1024x24" \
     node --test "$root/tests/web/$tests.cjs" || status=1
