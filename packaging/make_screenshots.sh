@@ -39,21 +39,16 @@ text_changed() {
 
 mkdir -p "$out"
 start_at_title "$source_dir"
-poll 30 settled || fail "the title does not come to rest"
+poll settled || fail "the title does not come to rest"
 keep title.png
 
-press_until 60 Return intro_line_shown || fail "the intro's first line does not show"
-for line in 1 2 3 4 5; do
-  poll 60 intro_line_shown || fail "intro line $line does not show"
-  press_until 30 Return intro_line_gone || fail "Enter does not end intro line $line"
-done
-poll 60 level_shown || fail "the first level is not shown"
-poll 30 settled || fail "the first level does not come to rest"
+play_to_level_1
+poll settled || fail "the first level does not come to rest"
 keep level_1.png
 cp "$work/shot.png" "$work/level_1.png"
 
-press_until 120 Right text_changed "$work/level_1.png" || fail "running right does not reach the second level"
-poll 60 level_shown || fail "the second level is not shown"
-poll 30 settled || fail "the second level does not come to rest"
+press_until Right text_changed "$work/level_1.png" || fail "running right does not reach the second level"
+poll level_shown || fail "the second level is not shown"
+poll settled || fail "the second level does not come to rest"
 keep level_2.png
 escape_and_check_silent_exit
