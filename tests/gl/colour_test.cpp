@@ -77,6 +77,21 @@ class GlCanvasTest : public ::testing::Test {
     return {rgba[0], rgba[1], rgba[2]};
   }
 
+  // The whole window, RGBA, rows from the bottom, from the bound read buffer.
+  static std::vector<std::uint8_t> window_pixels() {
+    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  // How many channel values two pictures of the same size differ in.
+  static long differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    long count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+  }
+
   static void expect_near(Rgb actual, Rgb expected, int tolerance) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(actual[i], expected[i], tolerance)
@@ -227,9 +242,7 @@ TEST_F(GlCanvasTest, ASectorColoursThePixelsWhoseCentresLieInsideIt) {
       target.layer_mesh(WORLD_TO_WINDOW, *mesh, part, {0.1f, 0.4f, 2.0f}, MARKER_BLUE);
     }
     target.end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<std::uint8_t> rgba = window_pixels();
     long wrong = 0, coloured = 0;
     for (int row = 0; row < WINDOW_SIZE; ++row) {
       for (int x = 0; x < WINDOW_SIZE; ++x) {
@@ -271,9 +284,7 @@ TEST_F(GlCanvasTest, SectorsThatShareAnEdgeLeaveNoPixelOutAlongIt) {
     canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 0, {0.05f, 0.45f, 2.0f}, MARKER_BLUE);
     canvas->layer_mesh(WORLD_TO_WINDOW, *mesh, 1, {0.05f, 0.45f, 2.0f}, BLACK);
     canvas->end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<std::uint8_t> rgba = window_pixels();
     long left_out = 0;
     // The shared edge, 45 degrees turned by `turn`, from 57 to 190 pixels out:
     // pixel centres (400.5 + k, 400.5 + k) from the bottom left, mirrored by quadrant.
@@ -319,17 +330,12 @@ TEST_F(GlCanvasTest, ShortcutsLeaveEveryPixelAsItWas) {
     }
     target.fill_rect(Transform{}, 0, 0, 800, 800, Colour{0.314f, 0.314f, 0.314f, 0.0f});
     target.end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return window_pixels();
   };
   GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
   const std::vector<std::uint8_t> expected = scene(plain);
   const std::vector<std::uint8_t> actual = scene(*canvas);
-  long differing = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differing(expected, actual), 0);
 }
 
 // The fade in the clear colour over a frame that drew on a few places only,
@@ -350,19 +356,14 @@ TEST_F(GlCanvasTest, TheFadeInTheClearColourOverAFewShapesLeavesEveryPixelAsItWa
                          });
     target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
     target.end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return window_pixels();
   };
   GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
   for (const float fade : {0.01f, 0.37f, 0.5f, 0.93f, 1.0f}) {
     SCOPED_TRACE(fade);
     const std::vector<std::uint8_t> expected = scene(plain, fade);
     const std::vector<std::uint8_t> actual = scene(*canvas, fade);
-    long differing = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != actual[i];
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing(expected, actual), 0);
   }
 }
 
@@ -380,22 +381,19 @@ TEST_F(GlCanvasTest, AnImageDrawnInTheTilesThatCanShowIsTheWholeImageWithinOneSt
     target.image(Transform{}.translated(13.3, 7.6).scaled(1.37, 1.37), *image, 0, 0);
     target.image(Transform{}.translated(420.2, 400.7).scaled(0.47, 0.47), *image, 0, 0);
     target.end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return window_pixels();
   };
   GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
   const std::vector<std::uint8_t> expected = scene(plain);
   const std::vector<std::uint8_t> actual = scene(*canvas);
-  long differing = 0;
+  long changed = 0;
   int worst = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    differing += expected[i] != actual[i];
+    changed += expected[i] != actual[i];
     worst = std::max(worst, std::abs(int{expected[i]} - int{actual[i]}));
   }
   EXPECT_LE(worst, 1);
-  EXPECT_LT(differing, static_cast<long>(expected.size() / 1000)) << differing << " values differ";
+  EXPECT_LT(changed, static_cast<long>(expected.size() / 1000)) << changed << " values differ";
 }
 
 // The title's fade: a fade in the clear colour over images alone is folded
@@ -414,10 +412,7 @@ TEST_F(GlCanvasTest, AFadeInTheClearColourOverImagesIsTheFadeBlendedOverThemWith
     target.image(Transform{}, *prompt_texture, 200, prompt_y);
     target.fill_screen(Colour{CLEAR_GREY.r, CLEAR_GREY.g, CLEAR_GREY.b, fade});
     target.end_frame();
-    std::vector<std::uint8_t> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return window_pixels();
   };
   GlCanvas plain(FramebufferEncoding::Probe, Shortcuts::None);
   struct Case {

@@ -10,20 +10,8 @@ set -euo pipefail
 
 game=$(realpath "$1")
 source_dir=$(realpath "$2")
-work=$(mktemp -d /tmp/glimmerwell-no-display-test.XXXXXX)
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=wait.sh
-source "$(dirname "$0")/wait.sh"
+# shellcheck source=scratch.sh
+source "$(dirname "$0")/scratch.sh" no-display-test
 
 # A display number with no server: no socket, no lock file.
 gone=7300
@@ -58,15 +46,15 @@ check_stops "Could not open the window: no display could be reached (DISPLAY=:$g
 # hundred times without ending, it runs.
 (cd "$source_dir" && exec env -i PATH="$PATH" HOME="$HOME" SDL_AUDIODRIVER=dummy \
   SDL_VIDEODRIVER=offscreen "$game" >"$work/out" 2>"$work/err") &
-game_pid=$!
+child_pid=$!
 FRAMES_RUN=300
-sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game_pid/status" 2>/dev/null || echo 0; }
-ran_or_ended() { ! kill -0 "$game_pid" 2>/dev/null || [ "$(sleeps)" -ge "$FRAMES_RUN" ]; }
+sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$child_pid/status" 2>/dev/null || echo 0; }
+ran_or_ended() { ! kill -0 "$child_pid" 2>/dev/null || [ "$(sleeps)" -ge "$FRAMES_RUN" ]; }
 wait_until "$PATIENCE" ran_or_ended || fail "on the offscreen driver the game has slept only $(sleeps) times"
-kill -0 "$game_pid" 2>/dev/null || fail "on the offscreen driver the game ended: $(cat "$work/err")"
-kill "$game_pid"
-wait "$game_pid" || true
-game_pid=""
+kill -0 "$child_pid" 2>/dev/null || fail "on the offscreen driver the game ended: $(cat "$work/err")"
+kill "$child_pid"
+wait "$child_pid" || true
+child_pid=""
 [ ! -s "$work/err" ] || fail "on the offscreen driver the game printed: $(cat "$work/err")"
 
 echo "no_display_test: all checks passed"

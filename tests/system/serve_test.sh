@@ -8,19 +8,8 @@
 set -euo pipefail
 
 source_dir=$(realpath "$2")
-work=$(mktemp -d /tmp/glimmerwell-serve-test.XXXXXX)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=wait.sh
-source "$(dirname "$0")/wait.sh"
+# shellcheck source=scratch.sh
+source "$(dirname "$0")/scratch.sh" serve-test
 
 # The tools and a stand-in page where the script looks for them.
 mkdir -p "$work/tree/tools/web" "$work/tree/out/web"
@@ -37,11 +26,11 @@ cp "$work/caller/http/__init__.py" "$work/caller/http/server.py"
 # A port that is free now.
 port=$(python3 -I -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 (cd "$work/caller" && PORT=$port exec bash "$work/tree/tools/web/serve.sh" >"$work/out" 2>"$work/err") &
-server_pid=$!
-served_or_ended() { curl -sf -o "$work/page" "http://127.0.0.1:$port/" || ! kill -0 "$server_pid" 2>/dev/null; }
+child_pid=$!
+served_or_ended() { curl -sf -o "$work/page" "http://127.0.0.1:$port/" || ! kill -0 "$child_pid" 2>/dev/null; }
 wait_until "$PATIENCE" served_or_ended || fail "nothing served on port $port: $(cat "$work/err")"
 [ ! -e "$work/ran" ] || fail "the caller's http module ran: $(cat "$work/ran")"
-kill -0 "$server_pid" 2>/dev/null || fail "the server ended: $(cat "$work/err")"
+kill -0 "$child_pid" 2>/dev/null || fail "the server ended: $(cat "$work/err")"
 [ "$(cat "$work/page")" = "the page" ] || fail "served '$(cat "$work/page")', not the page"
 
 echo "serve_test: all checks passed"

@@ -11,18 +11,8 @@ set -euo pipefail
 game=$(realpath "$1")
 source_dir=$(realpath "$2")
 shim="$(dirname "$game")/libglimmerwell_open_log.so"
-work=$(mktemp -d /tmp/glimmerwell-start-order-test.XXXXXX)
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=scratch.sh
+source "$(dirname "$0")/scratch.sh" start-order-test
 [ -f "$shim" ] || fail "no $shim: build the glimmerwell_open_log target"
 
 # A display number with no server: no socket, no lock file.
@@ -62,19 +52,19 @@ check_stops_before_any_asset "Could not open the window: no display could be rea
 # The control: on the offscreen driver the game opens its window and reads its
 # assets, and the log names them.
 logged SDL_VIDEODRIVER=offscreen &
-game_pid=$!
+child_pid=$!
 seen=""
 for _ in $(seq 600); do
   if [ -f "$work/log" ] && grep -q 'assets/textures/title.png$' "$work/log"; then seen=1; break; fi
-  kill -0 "$game_pid" 2>/dev/null || break
+  kill -0 "$child_pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -n "$seen" ] || fail "on the offscreen driver the log never named the title's image: $(assets_opened)"
 for asset in assets/fonts/FiraSans-Regular.ttf assets/audio/chiuss.mp3; do
   grep -q "$asset\$" "$work/log" || fail "the log does not name $asset: $(assets_opened)"
 done
-kill "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
+kill "$child_pid"
+wait "$child_pid" 2>/dev/null || true
+child_pid=""
 
 echo "start_order_test: all checks passed"

@@ -17,12 +17,9 @@ const fs = require("node:fs");
 const path = require("node:path");
 const web = require("./support.cjs");
 
-const site = path.resolve(process.env.GLIMMERWELL_WEB);
-const frames = path.resolve(process.env.GLIMMERWELL_FRAMES);
-const shots = path.resolve(process.env.GLIMMERWELL_SHOTS);
+const { site, frames, shots } = web.places();
 
-const GREY = [80, 80, 80];
-const TEXT = [249, 249, 249];
+const { GREY, TEXT } = web;
 const ORANGE = [255, 158, 15];
 const GROUND = [60, 160, 208];
 const PROMPT = { x: 200, y: 475, w: 400, h: 60 };  // where the press-enter image is drawn
@@ -80,16 +77,8 @@ const keep = (name) => fs.copyFileSync(lastShot.file, path.join(shots, name));
 const lastSeen = () => (lastShot ? `; last screenshot: ${web.describe(lastShot.picture)}, kept as ${lastShot.file}`
                                  : "; no screenshot taken");
 
-before(async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  served = await web.serve(site);
-  browser = await web.launch();
-});
-
-after(async () => {
-  if (browser) await web.close(browser);
-  if (served) served.server.close();
-});
+before(async () => ({ served, browser } = await web.openSite(site, shots)));
+after(() => web.closeSite(served, browser));
 
 test("a browser without WebGL 2 gets the page's message instead of the game", async () => {
   const bare = await web.newPage(browser);

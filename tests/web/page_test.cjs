@@ -16,12 +16,9 @@ const fs = require("node:fs");
 const path = require("node:path");
 const web = require("./support.cjs");
 
-const site = path.resolve(process.env.GLIMMERWELL_WEB);
-const frames = path.resolve(process.env.GLIMMERWELL_FRAMES);
-const shots = path.resolve(process.env.GLIMMERWELL_SHOTS);
+const { site, frames, shots } = web.places();
 
-const GREY = [80, 80, 80];
-const TEXT = [249, 249, 249];
+const { GREY, TEXT } = web;
 const PROMPT = { x: 200, y: 475, w: 400, h: 60 };  // the title's press-enter, in an 800x800 view
 const LONG = 300;  // seconds: generous, for a busy machine
 const HIDDEN_SECONDS = 10;
@@ -29,16 +26,8 @@ const HIDDEN_SECONDS = 10;
 let served;
 let browser;
 
-before(async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  served = await web.serve(site);
-  browser = await web.launch();
-});
-
-after(async () => {
-  if (browser) await web.close(browser);
-  if (served) served.server.close();
-});
+before(async () => ({ served, browser } = await web.openSite(site, shots)));
+after(() => web.closeSite(served, browser));
 
 // A new tab that notes page errors and console errors in `problems`.
 async function watchedPage(problems) {

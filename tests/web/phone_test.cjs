@@ -20,8 +20,7 @@ const web = require("./support.cjs");
 const { GROUND, Fingers, layoutOf, centre, buttonAt, inPicture, near, titleShown, playIntroByTouch } =
   require("./phone.cjs");
 
-const site = path.resolve(process.env.GLIMMERWELL_WEB);
-const shots = path.resolve(process.env.GLIMMERWELL_SHOTS);
+const { site, shots } = web.places();
 const root = path.resolve(__dirname, "../..");
 
 const UPRIGHT = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
@@ -32,15 +31,8 @@ const PAGE_FILES = ["index.html", "icon.png", "keys.js", "files.js", "touch.js",
 
 let browser;
 let served;
-before(async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  served = await web.serve(site);
-  browser = await web.launch();
-});
-after(async () => {
-  if (browser) await web.close(browser);
-  if (served) served.server.close();
-});
+before(async () => ({ served, browser } = await web.openSite(site, shots)));
+after(() => web.closeSite(served, browser));
 
 // The controls' layout holds: every button is at least 48 CSS px across and
 // on the screen, none overlaps the picture (the canvas, square, which the game

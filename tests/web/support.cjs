@@ -117,6 +117,31 @@ async function close(browser) {
   fs.rmSync(browser.profile, { recursive: true, force: true });
 }
 
+// The places a browser test file is given: the built page, the desktop's
+// frames (where the file compares with them) and where screenshots are kept.
+function places() {
+  const given = (name) => (process.env[name] ? path.resolve(process.env[name]) : undefined);
+  return { site: given("GLIMMERWELL_WEB"), frames: given("GLIMMERWELL_FRAMES"), shots: given("GLIMMERWELL_SHOTS") };
+}
+
+// What a test file needs before its tests: the page served and a browser.
+// closeSite undoes it.
+async function openSite(site, shots) {
+  fs.mkdirSync(shots, { recursive: true });
+  const served = await serve(site);
+  try {
+    return { served, browser: await launch() };
+  } catch (e) {
+    served.server.close();
+    throw e;
+  }
+}
+
+async function closeSite(served, browser) {
+  if (browser) await close(browser);
+  if (served) served.server.close();
+}
+
 // An RGB picture: { width, height, data } with 3 bytes a pixel.
 function readPicture(file) {
   const size = execFileSync(CONVERT, [file, "-format", "%w %h", "info:"]).toString().split(" ");
@@ -225,6 +250,7 @@ async function press(page, key, ms = 100) {
   await page.keyboard.up(key);
 }
 
+const GREY = [80, 80, 80];
 const TEXT = [249, 249, 249];
 
 // A key pressed on the X display itself (xdotool, into Chromium's window,
@@ -367,6 +393,7 @@ function framesTable(stages) {
 }
 
 module.exports = {
+  places, openSite, closeSite, GREY, TEXT,
   recordFrames, watchFrames, framesBetween, clickToPlay, playThrough, framesTable, STAGES,
   STEP_LIMIT_MS, serve, launch, newPage, countLoopRuns, close, readPicture, screenshot, describe, pixel, hasColour,
   compareNearEdges, decode, encode, poll, press, pressOnScreen, playIntro,
