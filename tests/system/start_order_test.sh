@@ -20,12 +20,14 @@ gone=7400
 while [ -e "/tmp/.X11-unix/X$gone" ] || [ -e "/tmp/.X$gone-lock" ]; do gone=$((gone + 1)); done
 
 # Runs the game from the source tree with a clean environment, the given
-# variables and the log of what it opens in $work/log.
+# variables and the log of what it opens in $work/log. It becomes the game
+# (exec): call it in a subshell, or in the background, where $! is then the
+# game itself.
 logged() {
   rm -f "$work/log"
-  (cd "$source_dir" &&
+  cd "$source_dir" &&
     exec env -i PATH="$PATH" HOME="$HOME" SDL_AUDIODRIVER=dummy GLIMMERWELL_OPEN_LOG="$work/log" \
-      LD_PRELOAD="$shim" "$@" "$game" >"$work/out" 2>"$work/err")
+      LD_PRELOAD="$shim" "$@" "$game" >"$work/out" 2>"$work/err"
 }
 
 # What the log names in an assets directory.
@@ -35,7 +37,7 @@ check_stops_before_any_asset() {
   local expect=$1
   shift
   local status=0 case="${*:-DISPLAY and WAYLAND_DISPLAY unset}"
-  logged timeout 20 env "$@" || status=$?
+  (logged timeout 20 env "$@") || status=$?
   [ "$status" -ne 124 ] || fail "$case: the game ran on until killed"
   [ "$status" -eq 1 ] || fail "$case: exit status $status, not 1"
   [ "$(cat "$work/err")" = "$expect" ] || fail "$case: stderr: '$(cat "$work/err")', not '$expect'"
