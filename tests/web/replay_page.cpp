@@ -10,6 +10,7 @@
 // names a level whose replay did not reach its goal.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -35,8 +36,14 @@ constexpr std::uint32_t GIVE_UP_UPDATES = 10 * 120;  // after a replay's last ev
 
 const LevelsPhase* levels_of(const Game& game) { return std::get_if<LevelsPhase>(&game.phase->value); }
 
+// Once the tenth level is done, the levels phase counts one past it while it
+// fades to the end: that fade is still the tenth level's.
+bool levels_done(const LevelsPhase& levels) { return levels.finished || levels.level >= LEVEL_COUNT; }
+
 std::string stage_of(const Game& game, bool ended) {
-  if (const LevelsPhase* levels = levels_of(game)) return "level " + std::to_string(levels->level + 1);
+  if (const LevelsPhase* levels = levels_of(game)) {
+    return "level " + std::to_string(std::min(levels->level, LEVEL_COUNT - 1) + 1);
+  }
   if (std::holds_alternative<TitlePhase>(game.phase->value)) return ended ? "title again" : "title";
   if (std::holds_alternative<IntroPhase>(game.phase->value)) return "intro";
   return "end";
@@ -52,7 +59,7 @@ class ReplayScript : public RunObserver {
       announce_stage(stage.c_str());
     }
     const LevelsPhase* levels = levels_of(game);
-    if (levels == nullptr) {
+    if (levels == nullptr || levels_done(*levels)) {
       if (in_levels_) release_keys();  // the levels are over
       in_levels_ = false;
       if (!ended_) press_enter_now_and_then();

@@ -359,11 +359,14 @@ async function playThrough(page, url, seconds = 3600) {
   const done = await poll(seconds, () => page.evaluate((wait) => {
     const stages = window.Module.stages || [];
     const last = stages[stages.length - 1];
-    return !!window.Module.replayFailed ||
+    return !!window.Module.replayFailed || !document.querySelector("#status").hidden ||
            (last && last[0] === "title again" && performance.now() > last[1] + wait);
   }, TITLE_AGAIN_SECONDS * 1000), 1000);
   const failedLevel = await page.evaluate(() => window.Module.replayFailed);
   if (failedLevel) return { failed: `the replay of level ${failedLevel} did not reach its goal`, stages: [] };
+  const told = await page.evaluate(() => !document.querySelector("#status").hidden &&
+                                         document.querySelector("#message").textContent);
+  if (told) return { failed: `the page says: ${told}`, stages: [] };
   const reached = await page.evaluate(() => window.Module.stages || []);
   const names = reached.map((s) => s[0]);
   if (!done || names.join() !== STAGES.join()) {
