@@ -112,8 +112,17 @@ async function countLoopRuns(page) {
   });
 }
 
+// Chromium is asked to close; one still there after CLOSE_GRACE_MS is killed.
+// It can hang on its way out, its children gone, and a test file that waits
+// for it never ends.
+const CLOSE_GRACE_MS = 10 * 1000;
 async function close(browser) {
-  await browser.close();
+  const chromium = browser.process();
+  let timer;
+  const grace = new Promise((resolve) => { timer = setTimeout(resolve, CLOSE_GRACE_MS); });
+  await Promise.race([browser.close().catch(() => {}), grace]);
+  clearTimeout(timer);
+  if (chromium && chromium.exitCode === null && chromium.signalCode === null) chromium.kill("SIGKILL");
   fs.rmSync(browser.profile, { recursive: true, force: true });
 }
 
@@ -139,7 +148,10 @@ async function openSite(site, shots) {
 
 async function closeSite(served, browser) {
   if (browser) await close(browser);
-  if (served) served.server.close();
+  if (served) {
+    served.server.close();
+    served.server.closeAllConnections();
+  }
 }
 
 // An RGB picture: { width, height, data } with 3 bytes a pixel.
