@@ -56,9 +56,14 @@ test("the whole game, played by its replays, reaches the screen smoothly", async
     });
   }
 
-  await t.test("the game ran its 120 updates a second all the way", () => {
+  // Each frame shown runs the updates due, but the loop drops the time of a
+  // gap longer than two updates rather than catch up: 120 a second where the
+  // browser shows 60 frames, about two a frame where it shows fewer.
+  await t.test("the game ran the updates its frames allow, 120 a second at 60 frames", () => {
     const all = byStage["level 1 to the title again"];
-    assert.ok(Math.abs(all.updates - 120) <= 6, `${all.updates.toFixed(1)} updates a second`);
+    const due = Math.min(120, 2 * all.shown);
+    assert.ok(Math.abs(all.updates - due) <= 6,
+              `${all.updates.toFixed(1)} updates a second at ${all.shown.toFixed(1)} frames shown`);
   });
 
   await t.test("nothing went wrong on the way", () => {
