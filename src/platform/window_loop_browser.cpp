@@ -67,9 +67,13 @@ void browser_step(void* arg) {
       loop.schedule = LoopSchedule(monotonic_now(), loop.settings);
       loop.second_started = monotonic_now();
     }
+    // A call runs the steps due when it began, and no more: the page shows
+    // nothing until the call returns. Read afresh at each step, the clock
+    // would make a call whose frames take longer than a frame slot (a slow
+    // GPU, a busy machine) run steps for ever, and hang the page.
+    const LoopTime now = monotonic_now();
     for (;;) {
       hand_over_keys(client);
-      const LoopTime now = monotonic_now();
       const LoopAction action = loop.schedule.next(now, !client.loop_window().hidden());
       if (action.step == LoopStep::Wait) break;
       const bool shown = run_step(client, action.step);

@@ -22,6 +22,7 @@ const { GREY, TEXT } = web;
 const PROMPT = { x: 200, y: 475, w: 400, h: 60 };  // the title's press-enter, in an 800x800 view
 const LONG = 300;  // seconds: generous, for a busy machine
 const HIDDEN_SECONDS = 10;
+const SLOW_FRAME_MS = 40;  // longer than two updates (1/120 s each) and a frame slot (1/60 s)
 
 let served;
 let browser;
@@ -192,6 +193,48 @@ test("a lost WebGL context, once given back, draws the title again as the deskto
     return last.ok;
   });
   assert.ok(matched, `differing ${last.differing}, away from edges ${last.offEdges}`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("frames slower than the display still end each call of the page's loop, with one frame at most", async () => {
+  const problems = [];
+  const page = await watchedPage(problems);
+  // Every frame starts with a clear: counted, and made SLOW_FRAME_MS long on demand.
+  await page.evaluateOnNewDocument(() => {
+    const clear = WebGL2RenderingContext.prototype.clear;
+    window.__frames = { drawn: 0, slowMs: 0 };
+    WebGL2RenderingContext.prototype.clear = function (...args) {
+      ++window.__frames.drawn;
+      const end = performance.now() + window.__frames.slowMs;
+      while (performance.now() < end) { /* a GPU slower than the display */ }
+      return clear.apply(this, args);
+    };
+  });
+  await page.goto(served.url);
+  await web.clickToPlay(page);
+  await web.countLoopRuns(page);
+  await waitForTitle(page, "slow.png");
+  await page.evaluate((ms) => {
+    let before = window.__frames.drawn;
+    window.__frames.mostInOneCall = 0;
+    window.__loop.also = () => {
+      window.__frames.mostInOneCall = Math.max(window.__frames.mostInOneCall, window.__frames.drawn - before);
+      before = window.__frames.drawn;
+    };
+    window.__frames.slowMs = ms;
+  }, SLOW_FRAME_MS);
+  // The fade after Enter draws a frame in every slot: the slow frames now
+  // fall behind, and the game drops the time it cannot keep up with.
+  const start = await page.evaluate(() => ({ drawn: window.__frames.drawn, runs: window.__loop.runs }));
+  await web.press(page, "Enter");
+  await page.waitForFunction((from) => window.__frames.drawn >= from + 20, { polling: 100 }, start.drawn);
+  const seen = await page.evaluate(() => {
+    window.__frames.slowMs = 0;
+    return { most: window.__frames.mostInOneCall, runs: window.__loop.runs };
+  });
+  assert.ok(seen.most <= 1, `${seen.most} frames drawn in one call of the loop`);
+  assert.ok(seen.runs - start.runs >= 20, `${seen.runs - start.runs} calls`);
   assert.deepEqual(problems, []);
   await page.close();
 });
