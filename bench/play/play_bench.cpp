@@ -37,8 +37,7 @@
 #include "game/phase.h"
 #include "platform/window.h"
 #include "platform/window_loop.h"
-#include "pushed_events.h"
-#include "replay.h"
+#include "pushed_replay.h"
 
 namespace {
 
@@ -152,7 +151,7 @@ class Script : public RunObserver {
       return;
     }
     if (levels->level != level_) {  // the goal was reached: the zoom begins
-      release_keys();
+      replay_.release_keys();
       level_ = levels->level;
       ++levels_finished_;
     }
@@ -168,10 +167,10 @@ class Script : public RunObserver {
     }
     ++level_update_;
     if (playing_) {
-      feed_replay();
+      replay_.feed(level_update_);
       if (level_update_ > give_up_at_) {
         std::printf("replay of level %zu did not reach its goal\n", level_ + 1);
-        release_keys();
+        replay_.release_keys();
         stand();
       }
     } else if (activity_ == Activity::Settling && level_update_ >= SETTLE_UPDATES) {
@@ -213,10 +212,8 @@ class Script : public RunObserver {
       return;
     }
     activity_ = Activity::Playing;
-    replay_ = load_replay(replay_path(level_));
-    next_event_ = 0;
-    give_up_at_ = replay_.empty() ? 0 : replay_.back().update + GIVE_UP_UPDATES;
-    feed_replay();
+    replay_.start(load_replay(replay_path(level_)));
+    give_up_at_ = replay_.last_update() + GIVE_UP_UPDATES;
   }
 
   void stand() {
@@ -225,24 +222,6 @@ class Script : public RunObserver {
     level_update_ = 0;
     stood_on_level_ = level_;
   }
-
-  // Pushes the events of the level's next update: polled before it runs.
-  void feed_replay() {
-    while (next_event_ < replay_.size() && replay_[next_event_].update == level_update_) {
-      const ReplayEvent& event = replay_[next_event_++];
-      push_key(event.key, event.down);
-      held_[slot(event.key)] = event.down;
-    }
-  }
-
-  void release_keys() {
-    for (KeyCode key : {KEY_LEFT, KEY_RIGHT, KEY_SPACE}) {
-      if (held_[slot(key)]) push_key(key, false);
-      held_[slot(key)] = false;
-    }
-  }
-
-  static std::size_t slot(KeyCode key) { return key == KEY_LEFT ? 0 : key == KEY_RIGHT ? 1 : 2; }
 
   // The time since the last step goes to what was going on during it: the
   // activity as the last update left it.
@@ -282,10 +261,8 @@ class Script : public RunObserver {
   bool playing_ = false;
   bool running_ = false;
   bool was_zooming_ = false;
-  std::vector<ReplayEvent> replay_;
-  std::size_t next_event_ = 0;
+  PushedReplay replay_;
   std::uint32_t give_up_at_ = 0;
-  bool held_[3] = {false, false, false};
   Activity activity_ = Activity::Other;
   LoopTime stand_from_{0};
   LoopTime switch_started_{0};

@@ -20,8 +20,7 @@
 
 #include "app.h"
 #include "core/fatal.h"
-#include "pushed_events.h"
-#include "replay.h"
+#include "pushed_replay.h"
 
 EM_JS(void, announce_stage, (const char* stage), {
   (Module.stages = Module.stages || []).push([ UTF8ToString(stage), performance.now() ]);
@@ -60,14 +59,14 @@ class ReplayScript : public RunObserver {
     }
     const LevelsPhase* levels = levels_of(game);
     if (levels == nullptr || levels_done(*levels)) {
-      if (in_levels_) release_keys();  // the levels are over
+      if (in_levels_) replay_.release_keys();  // the levels are over
       in_levels_ = false;
       if (!ended_) press_enter_now_and_then();
       return;
     }
     if (!in_levels_ || levels->level != level_) {  // the first level, or a goal reached
       in_levels_ = true;
-      release_keys();
+      replay_.release_keys();
       level_ = levels->level;
       waiting_for_zoom_ = levels->collection.zooming;
       if (!waiting_for_zoom_) start_level();
@@ -81,10 +80,10 @@ class ReplayScript : public RunObserver {
       return;
     }
     ++level_update_;
-    feed_replay();
+    replay_.feed(level_update_);
     if (level_update_ == give_up_at_) {
       announce_replay_failed(static_cast<int>(level_ + 1));
-      release_keys();
+      replay_.release_keys();
     }
   }
 
@@ -100,30 +99,10 @@ class ReplayScript : public RunObserver {
   void start_level() {
     char path[64];
     std::snprintf(path, sizeof path, "tests/replays/level_%02zu.txt", level_ + 1);
-    replay_ = load_replay(path);
-    next_event_ = 0;
     level_update_ = 0;
-    give_up_at_ = replay_.empty() ? 0 : replay_.back().update + GIVE_UP_UPDATES;
-    feed_replay();
+    replay_.start(load_replay(path));
+    give_up_at_ = replay_.last_update() + GIVE_UP_UPDATES;
   }
-
-  // Pushes the events of the level's next update: handed over before it runs.
-  void feed_replay() {
-    while (next_event_ < replay_.size() && replay_[next_event_].update == level_update_) {
-      const ReplayEvent& event = replay_[next_event_++];
-      push_key(event.key, event.down);
-      held_[slot(event.key)] = event.down;
-    }
-  }
-
-  void release_keys() {
-    for (KeyCode key : {KEY_LEFT, KEY_RIGHT, KEY_SPACE}) {
-      if (held_[slot(key)]) push_key(key, false);
-      held_[slot(key)] = false;
-    }
-  }
-
-  static std::size_t slot(KeyCode key) { return key == KEY_LEFT ? 0 : key == KEY_RIGHT ? 1 : 2; }
 
   std::string stage_;
   bool ended_ = false;
@@ -132,10 +111,8 @@ class ReplayScript : public RunObserver {
   bool waiting_for_zoom_ = false;
   std::size_t level_ = 0;
   std::uint32_t level_update_ = 0;
-  std::vector<ReplayEvent> replay_;
-  std::size_t next_event_ = 0;
+  PushedReplay replay_;
   std::uint32_t give_up_at_ = 0;
-  bool held_[3] = {false, false, false};
 };
 
 }  // namespace
