@@ -59,8 +59,10 @@ function serve(folder, changes = {}, hostName = "127.0.0.1", port = 0) {
 
 // How long any one step may take: loading the page, a screenshot, a key, a
 // wait for the game. Generous, as a machine busy with other builds makes all of
-// them slow; a step that never ends still fails the run, with its name.
-const STEP_LIMIT_MS = 10 * 60 * 1000;
+// them slow (each takes seconds on a quiet one); a step that never ends
+// still fails the run, with its name, and a hung page fails each step left
+// after that long, so the limit is kept to what a whole test command can spare.
+const STEP_LIMIT_MS = 5 * 60 * 1000;
 
 // Chromium in a window of its own on the X display of DISPLAY (Xvfb), where
 // WebGL 2 runs on Mesa's llvmpipe; the page's viewport is 800x800 like the
