@@ -1,5 +1,5 @@
 // A page's loop, paced by the browser: it calls once a display frame
-// (requestAnimationFrame), and each call runs the steps that are due, in the
+// (requestAnimationFrame), and each call runs the steps due when it begins, in the
 // same order as the desktop's loop, then returns. The browser calls only
 // when it can show a new frame, and not at all in a hidden tab, which pauses
 // the game: back in view, the schedule's stall rule drops the time away.

@@ -164,7 +164,7 @@ TEST(LoopSchedule, DrawsNothingWhileTheWindowHasNoSizeButKeepsUpdating) {
 }
 
 // A driver called once a display frame (a page): each call runs every step
-// that is due, then waits for the next call. The schedule starts at the first
+// that is due at its start, then waits for the next call. The schedule starts at the first
 // call. Returns the updates and frames each call ran.
 struct CallSteps {
   int updates = 0;
