@@ -33,12 +33,31 @@ after(async () => {
   if (served) served.server.close();
 });
 
-test("the whole game, played by its replays, reaches the screen smoothly", async (t) => {
+// One play in a new tab, with the page's errors noted in `problems`.
+async function play(problems) {
   const page = await web.newPage(browser);
-  const problems = [];
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
   const played = await web.playThrough(page, served.url);
+  await page.close();
+  return played;
+}
+
+// Chromium can lose the WebGL context by itself (seen twice in eighteen plays
+// here, with nothing else on the page). The game then waits and draws again,
+// as page_test checks, but frames measured across the loss say nothing of the
+// game's own: the whole play is made once more, in a new tab, and the loss is
+// told beside the figures.
+const CONTEXT_LOST = /graphics were lost/;
+
+test("the whole game, played by its replays, reaches the screen smoothly", async (t) => {
+  let problems = [];
+  let played = await play(problems);
+  if (played.failed && CONTEXT_LOST.test(played.failed)) {
+    t.diagnostic(`played again: ${played.failed}`);
+    problems = [];
+    played = await play(problems);
+  }
   assert.equal(played.failed, null);
   t.diagnostic(`frames shown per stage:\n${web.framesTable(played.stages)}`);
   console.log(web.framesTable(played.stages));
