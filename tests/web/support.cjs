@@ -87,6 +87,11 @@ async function launch() {
       "--window-size=820,900",
     ],
   });
+  // Chromium writes its own log to stderr all along (D-Bus, GPU and audio
+  // lines). puppeteer reads that pipe only until the browser is up; once the
+  // pipe is full, Chromium's main thread blocks writing to it, and every
+  // screenshot, key and call into the page then waits for ever. Drained here.
+  browser.process().stderr.resume();
   browser.profile = profile;
   return browser;
 }
